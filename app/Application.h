@@ -1,0 +1,23 @@
+#pragma once
+
+#include "MainWindow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Application final : public juce::JUCEApplication
+{
+public:
+    Application() = default;
+    ~Application() override = default;
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+
+    const juce::String getApplicationName() override { return "Ruvudadud by zavuded"; }
+    const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return false; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+private:
+    std::unique_ptr<MainWindow> mainWindow;
+};

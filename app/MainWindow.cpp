@@ -1,0 +1,67 @@
+#include "MainWindow.h"
+
+#include "ContentComp.h"
+#include "style/WindowTitlebarColour.h"
+
+namespace
+{
+    const juce::Colour backgroundColour { 0xffeff2f3 };
+    const juce::Colour titlebarColour { 0xff3273a1 };
+}
+
+MainWindow::MainWindow (juce::String commandLine)
+    : DocumentWindow ({}, backgroundColour, DocumentWindow::allButtons, true)
+{
+    WindowTitlebarColour::set (*this, titlebarColour);
+    setTitleBarButtonsRequired (DocumentWindow::allButtons, true);  // on the left, title centred
+    setTitleBarTextCentred (true);
+
+    contentComp = new ContentComp (this, commandLine);
+    setResizable (true, false);
+    setContentOwned (contentComp, false);
+    setName (composeTitle (*contentComp->getFirmware()));
+    setVisible (true);
+}
+
+MainWindow::~MainWindow() = default;
+
+juce::String MainWindow::composeTitle (const FirmwareBaseClass& image)
+{
+    auto title = image.getProduct() + " version " + image.getVersion();
+
+    if (image.getRevision() != 0)
+        title << " - R" << image.getRevision();
+
+    return title;
+}
+
+void MainWindow::resized()
+{
+    DocumentWindow::resized();
+
+    // A window manager honours the size limits we publish; a bare X server or a client that
+    // resizes the window directly does not, so put the window back within its limits.
+    if (auto* limits = getConstrainer())
+    {
+        const auto wanted = getBounds().withSize (juce::jlimit (limits->getMinimumWidth(), limits->getMaximumWidth(), getWidth()),
+                                                  juce::jlimit (limits->getMinimumHeight(), limits->getMaximumHeight(), getHeight()));
+
+        if (wanted != getBounds() && ! isFullScreen() && ! isMinimised())
+            juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MainWindow> (this), wanted]
+                                             {
+                                                 if (safeThis != nullptr)
+                                                     safeThis->setBounds (wanted);
+                                             });
+    }
+}
+
+void MainWindow::closeButtonPressed()
+{
+    if (contentComp != nullptr && contentComp->protocol != nullptr)
+    {
+        contentComp->protocol->signalThreadShouldExit();
+        contentComp->protocol->waitForThreadToExit (5000);
+    }
+
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}

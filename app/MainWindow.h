@@ -1,0 +1,29 @@
+#pragma once
+
+#include "firmware/FirmwareBaseClass.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ContentComp;
+
+/** The application's one window: fixed at 650 x 400 and titled from the built-in image. */
+class MainWindow final : public juce::DocumentWindow
+{
+public:
+    explicit MainWindow (juce::String commandLine);
+    ~MainWindow() override;
+
+    void closeButtonPressed() override;
+    void resized() override;
+
+    /** Product, " version ", version, then " - R" and the revision unless it is 0. */
+    static juce::String composeTitle (const FirmwareBaseClass& image);
+
+    static constexpr int width = 650;
+    static constexpr int height = 400;
+
+private:
+    ContentComp* contentComp = nullptr;  // owned by the window as its content component
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+};

@@ -1,0 +1,58 @@
+# One static library holds the JUCE modules and all of our code except main, so JUCE is compiled
+# once and the app, the tests and the tools link the same objects.
+
+add_library (ruvudadud_warnings INTERFACE)
+target_compile_options (ruvudadud_warnings INTERFACE -Wall -Wextra -Werror)
+
+file (GLOB_RECURSE RUVUDADUD_CORE_SOURCES CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/firmware/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/transport/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/protocol/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/style/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp")
+list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX ".*/app/Main\\.cpp$")
+
+add_library (ruvudadud_core STATIC ${RUVUDADUD_CORE_SOURCES} "${RUVUDADUD_FIRMWARE_CPP}")
+add_dependencies (ruvudadud_core firmware_code)
+
+# Our sources get the strict warnings; the toolkit's own sources, compiled into this library
+# through the module targets, do not.
+set_source_files_properties (${RUVUDADUD_CORE_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Werror")
+
+target_include_directories (ruvudadud_core PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+
+target_compile_definitions (ruvudadud_core PUBLIC
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_APPLICATION_NAME_STRING="Ruvudadud by zavuded"
+    JUCE_APPLICATION_VERSION_STRING="1.0")
+
+target_link_libraries (ruvudadud_core
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+
+# The module targets are linked privately so that their sources are compiled here only; their
+# include paths and settings are passed on to whatever links the library.
+target_include_directories (ruvudadud_core SYSTEM INTERFACE
+    $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions (ruvudadud_core INTERFACE
+    $<TARGET_PROPERTY:juce::juce_core,INTERFACE_COMPILE_DEFINITIONS>
+    $<TARGET_PROPERTY:juce::juce_events,INTERFACE_COMPILE_DEFINITIONS>
+    $<TARGET_PROPERTY:juce::juce_data_structures,INTERFACE_COMPILE_DEFINITIONS>
+    $<TARGET_PROPERTY:juce::juce_graphics,INTERFACE_COMPILE_DEFINITIONS>
+    $<TARGET_PROPERTY:juce::juce_gui_basics,INTERFACE_COMPILE_DEFINITIONS>
+    $<TARGET_PROPERTY:juce::juce_audio_basics,INTERFACE_COMPILE_DEFINITIONS>
+    $<TARGET_PROPERTY:juce::juce_audio_devices,INTERFACE_COMPILE_DEFINITIONS>)

@@ -1,0 +1,24 @@
+find_package (GTest REQUIRED)
+include (GoogleTest)
+
+file (GLOB_RECURSE RUVUDADUD_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+
+add_executable (ruvudadud_tests ${RUVUDADUD_TEST_SOURCES})
+target_link_libraries (ruvudadud_tests PRIVATE ruvudadud_core ruvudadud_warnings GTest::gtest)
+target_include_directories (ruvudadud_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+
+# Long or environment-bound tests carry a label so they can be picked or left out.
+gtest_discover_tests (ruvudadud_tests
+    DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
+    PROPERTIES TIMEOUT 300)
+
+# Tests that drive the real binary as a person would, under the display the test command provides.
+file (GLOB RUVUDADUD_SCRIPT_TESTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*/*.test.sh")
+foreach (script IN LISTS RUVUDADUD_SCRIPT_TESTS)
+    get_filename_component (name "${script}" NAME_WE)
+    get_filename_component (dir "${script}" DIRECTORY)
+    get_filename_component (subsystem "${dir}" NAME)
+    add_test (NAME "${subsystem}.${name}" COMMAND bash "${script}" "$<TARGET_FILE:Ruvudadud>" "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties ("${subsystem}.${name}" PROPERTIES TIMEOUT 300 RESOURCE_LOCK display SKIP_RETURN_CODE 77)
+endforeach()

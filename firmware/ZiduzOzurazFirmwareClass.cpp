@@ -1,0 +1,10 @@
+#include "ZiduzOzurazFirmwareClass.h"
+
+ZiduzOzurazFirmwareClass::ZiduzOzurazFirmwareClass()
+    : FirmwareBaseClass ("ZiduzOzuraz", "1.0.03", 1806)
+{
+    codePtr = code;
+    size = 236024;
+}
+
+ZiduzOzurazFirmwareClass::~ZiduzOzurazFirmwareClass() = default;

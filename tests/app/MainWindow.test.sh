@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The real binary under X, driven as a person would: its title and fixed size, a second start,
+# and the close button.
+#   MainWindow.test.sh <binary> <build-dir>
+set -u
+binary=$1
+. "$(dirname "$0")/../support/x11.sh"
+require_display
+
+export HOME=$(mktemp -d)
+title="Devov Ezediz version 1.0.03 - R1806"
+trap 'kill $app 2>/dev/null; rm -rf "$HOME"' EXIT
+
+# Arguments change nothing.
+"$binary" --product Other --revision 0 some-file.syx &
+app=$!
+
+id=$(wait_for_window "$title") || fail "no window titled \"$title\""
+[ "$(window_size "$id")" = "650x400" ] || fail "window is $(window_size "$id"), expected 650x400"
+
+xdotool windowsize "$id" 800 600
+sleep 1
+[ "$(window_size "$id")" = "650x400" ] || fail "a resize request changed the window to $(window_size "$id")"
+
+timeout 20 "$binary"
+status=$?
+[ "$status" -eq 0 ] || fail "a second start ended with status $status, expected 0"
+[ "$(count_windows "$title")" -eq 1 ] || fail "a second start opened another window"
+kill -0 "$app" 2>/dev/null || fail "the first instance ended when the second started"
+
+# The close button is the first of the three on the left of the 26-pixel title bar, 4 pixels in
+# from the 4-pixel frame.
+xdotool mousemove --window "$id" 19 17 click 1
+status=$(wait_for_exit "$app" 10) || fail "the close button did not end the process"
+[ "$status" -eq 0 ] || fail "the process ended with status $status after the close button, expected 0"
+echo "PASS"

@@ -1,0 +1,59 @@
+# Helpers for tests that drive the real binary under X (sourced, not run).
+# Each test gets a fresh HOME so the single-instance lock and any toolkit files stay its own.
+
+require_display()
+{
+    if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+        echo "SKIP: no X display (the test command starts Xvfb; run the tests through it)"
+        exit 77
+    fi
+    for tool in xdotool xwininfo; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+    done
+}
+
+fail()
+{
+    echo "FAIL: $*"
+    exit 1
+}
+
+# wait_for_window NAME [SECONDS]: prints the id of the first visible window with exactly that name.
+wait_for_window()
+{
+    local name=$1 limit=${2:-20} id
+    for _ in $(seq 1 $((limit * 10))); do
+        id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+count_windows()
+{
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+}
+
+window_size()
+{
+    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# wait_for_exit PID SECONDS: waits for the process to end; prints its status, or fails.
+wait_for_exit()
+{
+    local pid=$1 limit=$2
+    for _ in $(seq 1 $((limit * 10))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            echo $?
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
