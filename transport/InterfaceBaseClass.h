@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    The transport the upload protocols send through. It is also a visible panel (its device
+    selectors) and announces each device choice it acts on as a change message whose source is
+    the transport itself.
+
+    Threads: everything runs on the message thread except Tx (and Rx), which the protocol's
+    worker thread calls without holding any lock of its own.
+*/
+class InterfaceBaseClass : public juce::Component
+                         , public juce::ChangeBroadcaster
+{
+public:
+    InterfaceBaseClass() = default;
+    ~InterfaceBaseClass() override = default;
+
+    void resized() override = 0;
+
+    /** Copies up to length received bytes, oldest first; never waits. Returns the number copied. */
+    virtual unsigned long Rx (void* buffer, unsigned long length) = 0;
+
+    /** Hands length bytes to the device as one message and returns at once (always 0). */
+    virtual int Tx (void* data, unsigned long length) = 0;
+
+    /** True when the devices are open and an upload can go ahead. */
+    virtual bool IsConnected() = 0;
+
+    /** The height the panel wants (not its current height). */
+    virtual int getHeight() = 0;
+
+    virtual void setOutputDevice (int id) = 0;
+    virtual void setInputDevice (int id) = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InterfaceBaseClass)
+};
