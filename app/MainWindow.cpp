@@ -1,20 +1,12 @@
 #include "MainWindow.h"
 
 #include "ContentComp.h"
-#include "style/WindowTitlebarColour.h"
-
-namespace
-{
-    const juce::Colour backgroundColour { 0xffeff2f3 };
-    const juce::Colour titlebarColour { 0xff3273a1 };
-}
+#include "WindowStyle.h"
 
 MainWindow::MainWindow (juce::String commandLine)
-    : DocumentWindow ({}, backgroundColour, DocumentWindow::allButtons, true)
+    : DocumentWindow ({}, WindowStyle::backgroundColour, DocumentWindow::allButtons, true)
 {
-    WindowTitlebarColour::set (*this, titlebarColour);
-    setTitleBarButtonsRequired (DocumentWindow::allButtons, true);  // on the left, title centred
-    setTitleBarTextCentred (true);
+    WindowStyle::apply (*this);
 
     contentComp = new ContentComp (this, commandLine);
     setResizable (true, false);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A top-level help window in the application's window style; closing it only hides it. */
+class HelpWindowbaseClass : public juce::DocumentWindow
+{
+public:
+    HelpWindowbaseClass();
+    ~HelpWindowbaseClass() override;
+
+    void closeButtonPressed() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpWindowbaseClass)
+};
+
+/** The pedal's update procedure as read-only text. */
+class DoravHelpWindowContentComp final : public juce::Component
+{
+public:
+    DoravHelpWindowContentComp();
+    ~DoravHelpWindowContentComp() override;
+
+    void resized() override;
+
+    juce::TextEditor& getTextEditor() noexcept { return *textEditor; }
+
+private:
+    juce::TooltipWindow tooltipWindow;
+    std::unique_ptr<juce::TextEditor> textEditor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoravHelpWindowContentComp)
+};
+
+/** The help window for this product: titled "Firmware Update Help", created hidden. */
+class DoravHelpWindowClass final : public HelpWindowbaseClass
+{
+public:
+    DoravHelpWindowClass();
+    ~DoravHelpWindowClass() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoravHelpWindowClass)
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/**
+    The one road by which the application shows a modal message box. It shows JUCE's box and
+    returns when the user has dismissed it; a test can take the boxes instead, to see what would
+    have been shown without anyone clicking.
+*/
+namespace MessageBox
+{
+    struct Request
+    {
+        juce::MessageBoxIconType icon;
+        juce::String title;
+        juce::String message;
+    };
+
+    /** Message thread only. */
+    void show (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+
+    /** While one exists, boxes go to it instead of the screen. */
+    class ScopedCapture final
+    {
+    public:
+        ScopedCapture();
+        ~ScopedCapture();
+
+        const std::vector<Request>& shown() const noexcept { return requests; }
+
+    private:
+        std::vector<Request> requests;
+        ScopedCapture* previous;
+
+        friend void show (juce::MessageBoxIconType, const juce::String&, const juce::String&);
+        JUCE_DECLARE_NON_COPYABLE (ScopedCapture)
+    };
+}
