@@ -106,6 +106,12 @@ TEST (ProgressBarDrawing, FillFollowsTheProgressWithinTheFrame)
                 lastFilled = x;
 
         EXPECT_NEAR (lastFilled, c.filledWidth, 1) << "progress " << c.progress;
+
+        // A full bar ends where it starts, one pixel inside the frame on either side.
+        if (c.filledWidth == 100)
+        {
+            EXPECT_TRUE (coloursNear (image.getPixelAt (101, 10), image.getPixelAt (0, 10), 2)) << "progress " << c.progress;
+        }
     }
 
     bar.setLookAndFeel (nullptr);
