@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firmware/FirmwareBaseClass.h"
+#include "style/TemplateLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,6 +13,9 @@ class MainWindow;
 */
 class ContentComp final : public juce::Component
 {
+    // The first member, so the last to go: everything else may still draw through it.
+    TemplateLookAndFeel lookAndFeel;
+
 public:
     ContentComp (MainWindow* owner, juce::String commandLine);
     ~ContentComp() override;

@@ -15,7 +15,14 @@ MainWindow::MainWindow (juce::String commandLine)
     setVisible (true);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The panel takes the look-and-feel with it. Let it go while this is still a whole document
+    // window, so that the change of look reaches the window as it is and does not make the
+    // half-destroyed base rebuild its native window.
+    clearContentComponent();
+    contentComp = nullptr;
+}
 
 juce::String MainWindow::composeTitle (const FirmwareBaseClass& image)
 {

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Starts the real binary under X and saves a picture of the main window in the build folder,
+# so that a person can look at the style:
+#   <build-dir>/screenshots/main-window.png
+# It also checks the few things a picture can show plainly: a title bar shaded from blue at
+# the top to the light background at the bottom, with round buttons on the left.
+#   Screenshots.test.sh <binary> <build-dir>
+set -u
+binary=$1
+build=$2
+. "$(dirname "$0")/../support/x11.sh"
+require_display
+command -v import >/dev/null || { echo "SKIP: ImageMagick's import is missing"; exit 77; }
+command -v convert >/dev/null || { echo "SKIP: ImageMagick's convert is missing"; exit 77; }
+
+export HOME=$(mktemp -d)
+title="Devov Ezediz version 1.0.03 - R1806"
+shots="$build/screenshots"
+mkdir -p "$shots"
+trap 'kill $app 2>/dev/null; rm -rf "$HOME"' EXIT
+
+"$binary" &
+app=$!
+
+id=$(wait_for_window "$title") || fail "no window titled \"$title\""
+sleep 1  # let it paint
+shot="$shots/main-window.png"
+import -window "$id" "$shot" || fail "could not take the screenshot"
+echo "screenshot: $shot"
+
+# pixel X Y: the colour at that point as "R G B" (0..255).
+pixel()
+{
+    convert "$shot" -format "%[fx:int(255*u.p{$1,$2}.r)] %[fx:int(255*u.p{$1,$2}.g)] %[fx:int(255*u.p{$1,$2}.b)]" info:
+}
+
+# The window has a 4-pixel frame, so the 26-pixel title bar runs from y = 4 to 29. Column 620
+# is near its right end, clear of the title and of the buttons.
+read -r r g b <<<"$(pixel 620 5)"
+[ "$b" -gt "$r" ] && [ "$r" -lt 120 ] || fail "the top of the title bar is not blue ($r $g $b)"
+read -r r g b <<<"$(pixel 620 28)"
+[ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ] || fail "the bottom of the title bar is not light ($r $g $b)"
+
+# The close button's ball: centred in the 23 x 26 button at x = 8, y = 4, so around (19, 17);
+# the bar to its right, between the buttons and the title, is plain.
+read -r r g b <<<"$(pixel 19 17)"
+read -r r2 g2 b2 <<<"$(pixel 110 17)"
+[ "$r" != "$r2" ] || [ "$g" != "$g2" ] || [ "$b" != "$b2" ] || fail "no button drawn at the close button's place"
+
+echo "PASS"
