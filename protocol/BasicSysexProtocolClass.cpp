@@ -1,0 +1,179 @@
+#include "BasicSysexProtocolClass.h"
+
+#include "firmware/ImageFraming.h"
+
+#include <limits>
+
+const char* const BasicSysexProtocolClass::uploadingText = "Uploading firmware";
+const char* const BasicSysexProtocolClass::completedText = "Update completed";
+const char* const BasicSysexProtocolClass::damagedImageText = "Firmware image is damaged: nothing was sent";
+
+namespace
+{
+    constexpr juce::uint8 sysexStart = 0xf0;
+    constexpr juce::uint8 sysexEnd = 0xf7;
+
+    // Longest time the message thread waits for a worker that has finished its pass to return.
+    constexpr int returnTimeoutMs = 1000;
+}
+
+BasicSysexProtocolClass::BasicSysexProtocolClass (InterfaceBaseClass* interfaceToUse, FirmwareBaseClass* firmwareToSend)
+    : ProtocolBaseClass (interfaceToUse, firmwareToSend)
+{
+    source = this;
+}
+
+BasicSysexProtocolClass::~BasicSysexProtocolClass()
+{
+    stopThread (2000);
+}
+
+void BasicSysexProtocolClass::Upload()
+{
+    // A worker past the end of its pass only has to return (it takes no lock on the way out);
+    // let it, so that this call starts a new pass instead of landing in the old one's last steps.
+    if (! isPassRunning())
+        waitForThreadToExit (returnTimeoutMs);
+
+    if (! isThreadRunning())
+    {
+        {
+            const juce::ScopedLock sl (protocolLock);
+            storedProgress = 0.0;
+            setProgress (0.0);
+        }
+
+        markPassStarted();
+        startThread();
+        return;
+    }
+
+    const juce::ScopedLock sl (protocolLock);
+
+    // Only a pass that has sent every byte is reset; its worker is finishing and ends by itself.
+    if (storedProgress == 1.0)
+    {
+        storedProgress = 0.0;
+        setProgress (0.0);
+    }
+}
+
+void BasicSysexProtocolClass::run()
+{
+    // A pedal must never receive half an image: check all of it before the first message.
+    if (! imageIsWellFormed())
+    {
+        refuseDamagedImage();
+        markPassEnded();
+        return;
+    }
+
+    const auto size = (juce::uint32) firmware->getSize();
+    const auto* const imageEnd = firmware->getCodePtr() + size;
+    readPointer = firmware->getCodePtr();
+    auto* messageStart = readPointer;
+
+    setProgressText (uploadingText);
+
+    juce::uint32 sent = 0;
+    double localProgress;
+
+    {
+        const juce::ScopedLock sl (protocolLock);
+        localProgress = storedProgress;
+    }
+
+    while (localProgress != 1.0 && ! threadShouldExit())
+    {
+        // Every time round, so that the panel stays disabled even if a listener enabled it.
+        if (! disableInterface())
+            break;
+
+        // The check above guarantees an F0 here and an F7 before the end; the bounds stay anyway.
+        if (*messageStart != sysexStart)
+            break;
+
+        juce::uint32 length = 0;
+        bool whole = false;
+
+        while (readPointer < imageEnd && ! whole)
+        {
+            ++length;
+            whole = *readPointer++ == sysexEnd;
+        }
+
+        if (! whole)
+            break;
+
+        sendTime = NVTimeGet();
+        interface->Tx (const_cast<juce::uint8*> (messageStart), length);
+
+        // The counter counts whole milliseconds, so a reading of exactly the pause can be up to
+        // 1 ms short in real time; wait until it shows more than the pause.
+        const auto pause = length / 3 + 10;
+
+        while (NVTimeElapsed (sendTime) <= pause)
+            juce::Thread::sleep (2);
+
+        messageStart = readPointer;
+        sent += length;
+        localProgress = (double) sent / (double) size;
+
+        setProgress (localProgress);
+
+        const juce::ScopedLock sl (protocolLock);
+        storedProgress = localProgress;
+    }
+
+    if (threadShouldExit() || sent != size)
+    {
+        markPassEnded();
+        return;
+    }
+
+    setProgressText (completedText);
+    readPointer = firmware->getCodePtr();
+
+    {
+        const juce::MessageManagerLock mml (this);
+
+        if (mml.lockWasGained())
+            interface->setEnabled (true);
+    }
+
+    markPassEnded();
+}
+
+bool BasicSysexProtocolClass::imageIsWellFormed() const
+{
+    const auto size = firmware->getSize();
+
+    // The pass counts bytes in 32 bits.
+    if (size <= 0 || size > (juce::int64) std::numeric_limits<juce::uint32>::max())
+        return false;
+
+    return ImageFraming::checkStream (firmware->getCodePtr(), (std::size_t) size).ok;
+}
+
+void BasicSysexProtocolClass::refuseDamagedImage()
+{
+    setProgressText (damagedImageText);
+
+    const juce::MessageManagerLock mml (this);
+
+    if (mml.lockWasGained())
+        interface->setEnabled (true);
+}
+
+bool BasicSysexProtocolClass::disableInterface()
+{
+    // Gives up when this thread is asked to exit, so a message thread waiting for it is not
+    // kept waiting for a lock it holds.
+    const juce::MessageManagerLock mml (this);
+
+    if (! mml.lockWasGained())
+        return false;
+
+    interface->setEnabled (false);
+    return true;
+}

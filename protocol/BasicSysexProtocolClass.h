@@ -1,0 +1,40 @@
+#pragma once
+
+#include "NVTime.h"
+#include "ProtocolBaseClass.h"
+
+/**
+    Sends a firmware image in the SysEx stream format, one whole message per Tx, each followed
+    by a pause of at least length / 3 + 10 ms (close to the MIDI wire rate), and disables the
+    interface panel while it sends so that the device cannot be changed under it.
+
+    Locks: the protocol lock guards the stored progress. The worker never holds it while it
+    takes the message-manager lock or calls the reporter, so the order is always
+    message-manager lock, then protocol lock.
+*/
+class BasicSysexProtocolClass final : public ProtocolBaseClass
+                                    , public NVTime
+{
+public:
+    BasicSysexProtocolClass (InterfaceBaseClass* interface, FirmwareBaseClass* firmware);
+    ~BasicSysexProtocolClass() override;
+
+    void run() override;
+    void Upload() override;
+
+    static const char* const uploadingText;
+    static const char* const completedText;
+    static const char* const damagedImageText;
+
+private:
+    bool imageIsWellFormed() const;
+    void refuseDamagedImage();
+    bool disableInterface();
+
+    double storedProgress = 0.0;            // bytes sent / size, unrounded; under protocolLock
+    const juce::uint8* readPointer = nullptr;  // worker only
+    juce::uint32 sendTime = 0;              // worker only
+    juce::CriticalSection protocolLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)
+};

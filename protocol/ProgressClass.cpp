@@ -1,0 +1,78 @@
+#include "ProgressClass.h"
+
+ProgressClass::ProgressClass() = default;
+
+ProgressClass::ProgressClass (void* sourceToUse)
+    : source (sourceToUse)
+{
+}
+
+ProgressClass::~ProgressClass() = default;
+
+juce::String ProgressClass::getProgressText() const
+{
+    const juce::ScopedLock sl (textLock);
+    return progressText;
+}
+
+void ProgressClass::setProgress (double value)
+{
+    const auto newValue = juce::roundToInt (value * 100.0) / 100.0;
+
+    if (newValue == progress.load())
+        return;
+
+    progress.store (newValue);
+
+    // Called from a worker, watch that thread: the message thread may be waiting for it to end
+    // and then never lets the lock go.
+    const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+
+    if (mml.lockWasGained())
+        broadcasterFor (source).sendSynchronousChangeMessage();
+}
+
+void ProgressClass::setProgressText (juce::String text)
+{
+    {
+        const juce::ScopedLock sl (textLock);
+
+        if (text == progressText)
+            return;
+
+        progressText = std::move (text);
+    }
+
+    broadcasterFor (source).sendChangeMessage();
+}
+
+void ProgressClass::sendChangeMessageFor (void* changedObject)
+{
+    broadcasterFor (changedObject).sendChangeMessage();
+}
+
+void ProgressClass::addChangeListener (juce::ChangeListener* listener)
+{
+    ChangeBroadcaster::addChangeListener (listener);
+    otherSources.addChangeListener (listener);
+}
+
+void ProgressClass::removeChangeListener (juce::ChangeListener* listener)
+{
+    ChangeBroadcaster::removeChangeListener (listener);
+    otherSources.removeChangeListener (listener);
+}
+
+void ProgressClass::removeAllChangeListeners()
+{
+    ChangeBroadcaster::removeAllChangeListeners();
+    otherSources.removeAllChangeListeners();
+}
+
+juce::ChangeBroadcaster& ProgressClass::broadcasterFor (void* changedObject)
+{
+    const bool isOwner = changedObject != nullptr
+                         && (changedObject == dynamic_cast<void*> (this) || changedObject == static_cast<void*> (this));
+
+    return isOwner ? static_cast<juce::ChangeBroadcaster&> (*this) : otherSources;
+}

@@ -1,0 +1,383 @@
+#include "protocol/BasicSysexProtocolClass.h"
+#include "support/ChangeRecorder.h"
+#include "support/MessageLoop.h"
+#include "support/RecordingInterface.h"
+#include "support/SysexPassChecks.h"
+#include "support/TestImage.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    const juce::String uploading { BasicSysexProtocolClass::uploadingText };
+    const juce::String completed { BasicSysexProtocolClass::completedText };
+    const juce::String damaged { BasicSysexProtocolClass::damagedImageText };
+
+    double now() { return juce::Time::getMillisecondCounterHiRes(); }
+
+    /** A protocol over a recording panel, with a listener on it. */
+    struct Rig
+    {
+        explicit Rig (std::vector<juce::uint8> bytes)
+            : image (std::move (bytes))
+            , protocol (std::make_unique<BasicSysexProtocolClass> (&panel, &image))
+            , recorder (std::make_unique<ChangeRecorder> (*protocol))
+        {
+        }
+
+        ~Rig()
+        {
+            recorder.reset();
+            protocol.reset();
+        }
+
+        bool runUntilThreadEnds (double timeoutMs = 5000)
+        {
+            return MessageLoop::runUntil ([this] { return ! protocol->isThreadRunning(); }, timeoutMs);
+        }
+
+        bool runUntilTxCount (std::size_t count, double timeoutMs = 5000)
+        {
+            return MessageLoop::runUntil ([&] { return panel.getTxCount() >= count; }, timeoutMs);
+        }
+
+        /** Calls Upload and returns the listener calls it made before returning. */
+        std::vector<ChangeRecorder::Call> uploadAndRecord()
+        {
+            const auto before = recorder->count();
+            protocol->Upload();
+            auto calls = recorder->getCalls();
+            calls.erase (calls.begin(), calls.begin() + (std::ptrdiff_t) before);
+            return calls;
+        }
+
+        RecordingInterface panel;
+        TestImage image;
+        std::unique_ptr<BasicSysexProtocolClass> protocol;
+        std::unique_ptr<ChangeRecorder> recorder;
+    };
+
+    /** What every completed pass leaves behind, as the content panel would see it. */
+    void expectCompletedPass (const Rig& rig)
+    {
+        const auto calls = rig.recorder->getCalls();
+        ASSERT_FALSE (calls.empty());
+
+        EXPECT_EQ (rig.protocol->getProgress(), ProtocolBaseClass::Done);
+        EXPECT_EQ (rig.protocol->getProgressText(), completed);
+        EXPECT_EQ (rig.recorder->textsSeen(), juce::StringArray (uploading, completed));
+        EXPECT_TRUE (rig.panel.isEnabledNow());
+        EXPECT_FALSE (rig.protocol->isPassRunning());
+        EXPECT_FALSE (calls.back().passRunning) << "the last message tells that the pass ended";
+
+        for (auto& call : calls)
+            EXPECT_TRUE (call.source == static_cast<ProtocolBaseClass*> (rig.protocol.get()));
+
+        // Disabled before the first Tx, enabled again only after the last.
+        const auto sent = rig.panel.getSent();
+        const auto changes = rig.panel.getEnabledChanges();
+        ASSERT_FALSE (sent.empty());
+        ASSERT_FALSE (changes.empty());
+        EXPECT_FALSE (changes.front().enabled);
+        EXPECT_LT (changes.front().timeMs, sent.front().timeMs);
+        EXPECT_TRUE (changes.back().enabled);
+        EXPECT_GT (changes.back().timeMs, sent.back().timeMs);
+
+        // Synchronous value messages rise in hundredths up to Done.
+        auto previous = 0.0;
+
+        for (auto& call : rig.recorder->workerCalls())
+        {
+            EXPECT_GT (call.value, previous);
+            EXPECT_TRUE (call.messageManagerLocked);
+            previous = call.value;
+        }
+
+        EXPECT_EQ (previous, ProtocolBaseClass::Done);
+    }
+
+    std::vector<juce::uint8> threeByteMessages (std::size_t count)
+    {
+        std::vector<juce::uint8> bytes;
+
+        for (std::size_t i = 0; i < count; ++i)
+            bytes.insert (bytes.end(), { 0xf0, (juce::uint8) (i & 0x7f), 0xf7 });
+
+        return bytes;
+    }
+
+    struct ImageCase
+    {
+        const char* name;
+        std::vector<juce::uint8> bytes;
+    };
+
+    class SysexPass : public ::testing::TestWithParam<ImageCase>
+    {
+    };
+}
+
+TEST_P (SysexPass, SendsEachWholeMessagePacedAndCompletes)
+{
+    Rig rig (GetParam().bytes);
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (20);
+
+    expectWholePacedPass (rig.panel, rig.image);
+    expectCompletedPass (rig);
+}
+
+INSTANTIATE_TEST_SUITE_P (Images, SysexPass,
+                          ::testing::Values (ImageCase { "OneMessageFillingTheImage", TestImage::sysex ({ 50 }) },
+                                             ImageCase { "ThreeByteMessages", threeByteMessages (60) },
+                                             ImageCase { "MixedLengths", TestImage::sysex ({ 3, 40, 2, 100, 3 }) }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (SysexUploadStates, IdleWithValueZeroStartsAPassWithoutAValueMessage)
+{
+    Rig rig (TestImage::sysex ({ 3, 3 }));
+
+    EXPECT_TRUE (rig.uploadAndRecord().empty());
+    EXPECT_TRUE (rig.protocol->isThreadRunning());
+    EXPECT_TRUE (rig.protocol->isPassRunning());
+
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    expectWholePacedPass (rig.panel, rig.image);
+}
+
+TEST (SysexUploadStates, DoneUploadResetsAndSendsTheWholeImageAgain)
+{
+    Rig rig (TestImage::sysex ({ 3, 20, 3 }));
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (20);
+    ASSERT_EQ (rig.protocol->getProgress(), ProtocolBaseClass::Done);
+
+    const auto calls = rig.uploadAndRecord();
+    ASSERT_EQ (calls.size(), 1u) << "one synchronous message for the reset";
+    EXPECT_EQ (calls[0].value, 0.0);
+    EXPECT_TRUE (calls[0].onMessageThread);
+    EXPECT_EQ (rig.protocol->getProgress(), 0.0);
+    EXPECT_TRUE (rig.protocol->isThreadRunning());
+
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (20);
+    expectWholePacedPass (rig.panel, rig.image, 3);
+    EXPECT_EQ (rig.protocol->getProgress(), ProtocolBaseClass::Done);
+    EXPECT_TRUE (rig.panel.isEnabledNow());
+}
+
+TEST (SysexUploadStates, SendingIgnoresUploadAndDisablesThePanelAgainBeforeEachMessage)
+{
+    Rig rig (TestImage::sysex ({ 60, 60, 60, 60 }));
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilTxCount (1));
+
+    const auto value = rig.protocol->getProgress();
+    EXPECT_TRUE (rig.uploadAndRecord().empty());
+    EXPECT_EQ (rig.protocol->getProgress(), value);
+
+    // A listener that enables the panel mid-pass sees it disabled again before the next Tx.
+    rig.panel.setEnabled (true);
+
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (20);
+    expectWholePacedPass (rig.panel, rig.image);
+    expectCompletedPass (rig);
+}
+
+// Completing: every byte is sent (stored progress 1.0) but the worker has not yet returned.
+// The worker is parked there by keeping the message loop still, so it cannot take the lock it
+// needs to enable the panel.
+TEST (SysexUploadStates, CompletingUploadResetsTheValueAndStartsNothing)
+{
+    // 600 of 603 bytes already round to 1.00, so the last message sends no value message.
+    Rig rig (TestImage::sysex ({ 600, 3 }));
+    juce::WaitableEvent lastSent, release;
+
+    rig.panel.afterTx = [&] (std::size_t index)
+    {
+        if (index == 1)
+        {
+            lastSent.signal();
+            release.wait (5000);
+        }
+    };
+
+    rig.protocol->Upload();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return lastSent.wait (0); }, 5000));
+
+    // From here on the message loop is not run.
+    release.signal();
+    const auto deadline = now() + 5000;
+
+    while (rig.protocol->getProgressText() != completed && now() < deadline)
+        juce::Thread::sleep (1);
+
+    ASSERT_EQ (rig.protocol->getProgressText(), completed);
+    ASSERT_TRUE (rig.protocol->isThreadRunning());
+
+    const auto calls = rig.uploadAndRecord();
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0].value, 0.0);
+    EXPECT_EQ (rig.protocol->getProgress(), 0.0);
+
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (50);
+
+    EXPECT_EQ (rig.panel.getTxCount(), 2u) << "no new pass";
+    EXPECT_EQ (rig.protocol->getProgress(), 0.0);
+    EXPECT_EQ (rig.protocol->getProgressText(), completed);
+    EXPECT_TRUE (rig.panel.isEnabledNow());
+    EXPECT_FALSE (rig.protocol->isPassRunning());
+    rig.panel.afterTx = nullptr;
+}
+
+TEST (SysexUploadStates, StoppedUploadSendsTheWholeImageFromTheStart)
+{
+    Rig rig (TestImage::sysex ({ 60, 60, 60 }));
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilTxCount (1));
+
+    rig.protocol->signalThreadShouldExit();
+    ASSERT_TRUE (rig.protocol->waitForThreadToExit (2000));
+    ASSERT_EQ (rig.panel.getTxCount(), 1u);
+
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (20);
+
+    expectWholePacedPass (rig.panel, rig.image, 1);
+    EXPECT_EQ (rig.protocol->getProgress(), ProtocolBaseClass::Done);
+    EXPECT_EQ (rig.protocol->getProgressText(), completed);
+    EXPECT_TRUE (rig.panel.isEnabledNow());
+}
+
+namespace
+{
+    enum class ExitBy
+    {
+        signalThenWaitWithoutRunningTheLoop,  // as closing the main window does
+        signalWhileTheWorkerWaitsForTheLock,
+        destroyingTheProtocol,
+    };
+
+    class SysexExitRequest : public ::testing::TestWithParam<ExitBy>
+    {
+    };
+}
+
+// Message 1 of three 600-byte messages (210 ms pause each) has just gone out when the exit
+// request comes: it finishes its pause, nothing more is sent, and the thread ends by itself.
+TEST_P (SysexExitRequest, EndsAfterTheCurrentMessageWithoutCompleting)
+{
+    Rig rig (TestImage::sysex ({ 600, 600, 600 }));
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilTxCount (1));
+
+    const auto firstTx = rig.panel.getSent()[0].timeMs;
+    const double pause = 600 / 3 + 10;
+    double requested = 0, ended = 0;
+
+    switch (GetParam())
+    {
+        case ExitBy::signalThenWaitWithoutRunningTheLoop:
+            requested = now();
+            rig.protocol->signalThreadShouldExit();
+            ASSERT_TRUE (rig.protocol->waitForThreadToExit (2000));
+            ended = now();
+            break;
+
+        case ExitBy::signalWhileTheWorkerWaitsForTheLock:
+            juce::Thread::sleep ((int) pause + 200);  // the pause is over; the worker wants the lock
+            requested = now();
+            rig.protocol->signalThreadShouldExit();
+            ASSERT_TRUE (rig.protocol->waitForThreadToExit (2000));
+            ended = now();
+            break;
+
+        case ExitBy::destroyingTheProtocol:
+            rig.recorder.reset();
+            requested = now();
+            rig.protocol.reset();
+            ended = now();
+            break;
+    }
+
+    // A correctness bound: the thread ended by itself, long before any time-out would kill it.
+    EXPECT_GE (ended - firstTx, pause - 1) << "message 1 finishes its pause";
+    EXPECT_LT (ended - std::max (requested, firstTx + pause), 500.0);
+
+    MessageLoop::runFor (300);
+    EXPECT_EQ (rig.panel.getTxCount(), 1u) << "no message after the exit request";
+    EXPECT_FALSE (rig.panel.isEnabledNow()) << "the panel stays disabled";
+
+    if (rig.protocol != nullptr)
+    {
+        EXPECT_EQ (rig.protocol->getProgressText(), uploading);
+        EXPECT_EQ (rig.recorder->textsSeen(), juce::StringArray (uploading));
+        EXPECT_FALSE (rig.protocol->isPassRunning());
+        EXPECT_FALSE (rig.recorder->getCalls().back().passRunning);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Ways, SysexExitRequest,
+                          ::testing::Values (ExitBy::signalThenWaitWithoutRunningTheLoop,
+                                             ExitBy::signalWhileTheWorkerWaitsForTheLock,
+                                             ExitBy::destroyingTheProtocol),
+                          [] (const auto& info)
+                          {
+                              switch (info.param)
+                              {
+                                  case ExitBy::signalThenWaitWithoutRunningTheLoop: return "SignalThenWait";
+                                  case ExitBy::signalWhileTheWorkerWaitsForTheLock: return "SignalWhileWaitingForLock";
+                                  case ExitBy::destroyingTheProtocol: return "Destroy";
+                              }
+                              return "";
+                          });
+
+namespace
+{
+    class SysexMalformedImage : public ::testing::TestWithParam<ImageCase>
+    {
+    };
+}
+
+TEST_P (SysexMalformedImage, SendsNothingSaysSoAndEnds)
+{
+    Rig rig (GetParam().bytes);
+    rig.panel.setEnabled (false);
+
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds (2000));
+    MessageLoop::runFor (20);
+
+    EXPECT_EQ (rig.panel.getTxCount(), 0u);
+    EXPECT_EQ (rig.protocol->getProgressText(), damaged);
+    EXPECT_TRUE (rig.panel.isEnabledNow());
+    EXPECT_EQ (rig.protocol->getProgress(), 0.0);
+    EXPECT_FALSE (rig.protocol->isPassRunning());
+
+    // The panel learns of the end from a message of the protocol's own.
+    const auto calls = rig.recorder->getCalls();
+    ASSERT_FALSE (calls.empty());
+    EXPECT_TRUE (calls.back().source == static_cast<ProtocolBaseClass*> (rig.protocol.get()));
+    EXPECT_EQ (calls.back().text, damaged);
+    EXPECT_FALSE (calls.back().passRunning);
+    EXPECT_EQ (rig.recorder->textsSeen(), juce::StringArray (damaged));
+
+    // Refused again, the same way, on the next try.
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds (2000));
+    EXPECT_EQ (rig.panel.getTxCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P (Images, SysexMalformedImage,
+                          ::testing::Values (ImageCase { "Empty", {} },
+                                             ImageCase { "NoF0First", { 0x01, 0xf0, 0x01, 0xf7 } },
+                                             ImageCase { "NoF7", { 0xf0, 0x01, 0x02 } },
+                                             ImageCase { "StatusByteInside", { 0xf0, 0x01, 0x90, 0x02, 0xf7 } },
+                                             ImageCase { "TrailingBytes", { 0xf0, 0x01, 0xf7, 0x05 } },
+                                             ImageCase { "LastMessageUnterminated", { 0xf0, 0x01, 0xf7, 0xf0, 0x02 } }),
+                          [] (const auto& info) { return std::string (info.param.name); });

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "transport/InterfaceBaseClass.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+/**
+    A transport that sends nothing and records what a protocol does to it: every Tx (a copy of
+    the bytes, the pointer, the time of the call and whether the panel was enabled then) and
+    every change of its enabled state. Safe to read from the test thread while a worker sends.
+*/
+class RecordingInterface final : public InterfaceBaseClass
+{
+public:
+    struct Sent
+    {
+        std::vector<juce::uint8> bytes;
+        const void* data;
+        double timeMs;  // juce::Time::getMillisecondCounterHiRes at the call
+        bool enabled;
+    };
+
+    struct EnabledChange
+    {
+        bool enabled;
+        double timeMs;
+    };
+
+    RecordingInterface() = default;
+
+    int Tx (void* data, unsigned long length) override
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        const auto* bytes = static_cast<const juce::uint8*> (data);
+        std::size_t index;
+
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            index = sent.size();
+            sent.push_back ({ std::vector<juce::uint8> (bytes, bytes + length), data, now, enabled.load() });
+        }
+
+        if (afterTx)
+            afterTx (index);
+
+        return 0;
+    }
+
+    unsigned long Rx (void*, unsigned long) override { return 0; }
+    bool IsConnected() override { return true; }
+    int getHeight() override { return 50; }
+    void setOutputDevice (int) override {}
+    void setInputDevice (int) override {}
+    void resized() override {}
+
+    std::vector<Sent> getSent() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return sent;
+    }
+
+    std::size_t getTxCount() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return sent.size();
+    }
+
+    std::vector<EnabledChange> getEnabledChanges() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return enabledChanges;
+    }
+
+    /** The enabled state as last set, readable from any thread. */
+    bool isEnabledNow() const noexcept { return enabled.load(); }
+
+    /** Called on the sending thread after each Tx has been recorded, with its index from 0.
+        Set it before an upload starts; it may hold the sender.
+    */
+    std::function<void (std::size_t)> afterTx;
+
+private:
+    void enablementChanged() override
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        const auto state = isEnabled();
+        const std::lock_guard<std::mutex> lock (mutex);
+        enabled = state;
+        enabledChanges.push_back ({ state, now });
+    }
+
+    mutable std::mutex mutex;
+    std::vector<Sent> sent;
+    std::vector<EnabledChange> enabledChanges;
+    std::atomic<bool> enabled { true };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RecordingInterface)
+};
