@@ -7,11 +7,16 @@ add_executable (ruvudadud_tests ${RUVUDADUD_TEST_SOURCES})
 target_link_libraries (ruvudadud_tests PRIVATE ruvudadud_core ruvudadud_warnings GTest::gtest)
 target_include_directories (ruvudadud_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
 
-# Long or environment-bound tests carry a label so they can be picked or left out.
 gtest_discover_tests (ruvudadud_tests
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
+    TEST_FILTER "-FullPass.*"
     PROPERTIES TIMEOUT 300)
+
+# The upload of the whole built-in image at its real pace (about 83 s): one entry of its own,
+# labelled so that it can be picked (ctest -L long) or left out (ctest -LE long).
+add_test (NAME FullPass COMMAND ruvudadud_tests --gtest_filter=FullPass.*)
+set_tests_properties (FullPass PROPERTIES TIMEOUT 600 LABELS long)
 
 # Tests that drive the real binary as a person would, under the display the test command provides.
 file (GLOB RUVUDADUD_SCRIPT_TESTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*/*.test.sh")
