@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <utility>
 
 struct VirtualMidiPorts::Output
 {
@@ -240,6 +241,12 @@ bool VirtualMidiPorts::waitForSent (std::size_t count, int timeoutMs) const
     std::unique_lock<std::mutex> sl (lock);
     return sentChanged.wait_for (sl, std::chrono::milliseconds (timeoutMs),
                                  [&] { return sentMessages.size() >= count; });
+}
+
+std::vector<VirtualMidiPorts::SentMessage> VirtualMidiPorts::takeSent()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return std::exchange (sentMessages, {});
 }
 
 void VirtualMidiPorts::clearSent()

@@ -60,6 +60,9 @@ public:
     /** Waits until at least count messages have been sent; false on timeout. */
     bool waitForSent (std::size_t count, int timeoutMs) const;
 
+    /** Like sent(), and forgets them in the same step. */
+    std::vector<SentMessage> takeSent();
+
     void clearSent();
 
     /** Messages given to an output after its device vanished. */

@@ -18,26 +18,40 @@ TEST (MidiInterfaceThreads, TxWhileTheMessageThreadSwitchesDevicesSendsWholeMess
     auto& selector = *selectorNamed (*panel, "Output Selector");
 
     const auto message = sysex (64, 5);
-    const int sends = 20000;
-    std::atomic<bool> workerDone { false };
+    std::atomic<bool> stop { false };
+    std::atomic<int> sends { 0 };
 
     std::thread worker ([&]
     {
         auto copy = message;
 
-        for (int i = 0; i < sends; ++i)
+        while (! stop)
+        {
             panel->Tx (copy.data(), copy.size());
-
-        workerDone = true;
+            ++sends;
+        }
     });
+
+    while (sends == 0)
+        std::this_thread::yield();
 
     // Every way the message thread closes or replaces the output: picks of each entry, a pick
     // of the open device, and setOutputDevice.
-    int switches = 0;
+    std::size_t checked = 0;
 
-    while (! workerDone)
+    auto checkSent = [&]
     {
-        switch (switches++ % 5)
+        for (auto& s : ports.takeSent())
+        {
+            ASSERT_EQ (s.bytes, message);
+            ASSERT_TRUE (s.portIndex == 0 || s.portIndex == 1);
+            ++checked;
+        }
+    };
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        switch (i % 5)
         {
             case 0: selector.setSelectedId (1, juce::sendNotificationSync); break;
             case 1: selector.setSelectedId (2, juce::sendNotificationSync); break;
@@ -45,23 +59,21 @@ TEST (MidiInterfaceThreads, TxWhileTheMessageThreadSwitchesDevicesSendsWholeMess
             case 3: selector.setSelectedId (3, juce::sendNotificationSync); break;
             default: panel->setOutputDevice (2); break;
         }
+
+        // Let the worker send a few times in each state.
+        for (const auto target = sends + 3; sends < target;)
+            std::this_thread::yield();
+
+        if (i % 50 == 0)
+            checkSent();
     }
 
+    stop = true;
     worker.join();
     pump();
+    checkSent();
 
-    EXPECT_GT (switches, 5) << "the switches did not overlap the sends";
-
-    const auto sent = ports.sent();
-    EXPECT_FALSE (sent.empty());
-    EXPECT_LE (sent.size(), (std::size_t) sends);
-
-    for (auto& s : sent)
-    {
-        ASSERT_EQ (s.bytes, message);
-        ASSERT_TRUE (s.portIndex == 0 || s.portIndex == 1);
-    }
-
+    EXPECT_GT (checked, 0u) << sends.load() << " sends, " << ports.events().size() << " events, dropped " << ports.droppedCount();
     EXPECT_EQ (ports.droppedCount(), 0);
     EXPECT_LE (ports.openOutputCount(), 1);
 
