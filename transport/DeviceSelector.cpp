@@ -1,0 +1,39 @@
+#include "transport/DeviceSelector.h"
+
+DeviceSelector::DeviceSelector (const juce::String& componentName)
+    : juce::ComboBox (componentName)
+{
+}
+
+void DeviceSelector::showPopup()
+{
+    idShownWhenOpened = getSelectedId();
+
+    // The pop-up list runs each picked item's action as well as setting the selection, which
+    // stays silent when the pick changes nothing; the action fills that gap.
+    for (juce::PopupMenu::MenuItemIterator items (*getRootMenu(), true); items.next();)
+    {
+        auto& item = items.getItem();
+
+        if (item.itemID != 0)
+            item.action = [safeThis = SafePointer<DeviceSelector> (this), id = item.itemID]
+            {
+                if (safeThis != nullptr && id == safeThis->idShownWhenOpened && safeThis->onSamePick != nullptr)
+                    safeThis->onSamePick();
+            };
+    }
+
+    juce::ComboBox::showPopup();
+}
+
+//==============================================================================
+SelectorLabel::SelectorLabel (const juce::String& text)
+    : juce::Label (juce::String(), text)
+{
+}
+
+void SelectorLabel::componentMovedOrResized (juce::Component& selector, bool, bool)
+{
+    const auto height = juce::roundToInt (getLookAndFeel().getLabelFont (*this).getHeight()) + 8;
+    setBounds (selector.getX(), selector.getY() - height, selector.getWidth(), height);
+}

@@ -1,0 +1,305 @@
+#include "transport/VirtualMidiPorts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <utility>
+
+struct VirtualMidiPorts::Output
+{
+    explicit Output (int i) : index (i) {}
+
+    const int index;
+    std::atomic<bool> present { true };
+};
+
+struct VirtualMidiPorts::Input
+{
+    Input (int i, juce::MidiInputCallback& c) : index (i), callback (c) {}
+
+    const int index;
+    juce::MidiInputCallback& callback;
+    std::atomic<bool> present { true };
+    bool started = false;  // guarded by delivery
+    bool closed = false;   // guarded by delivery
+    std::mutex delivery;   // held while a message is delivered, so stop and close wait for it
+};
+
+class VirtualMidiPorts::OutputPort final : public MidiOutputPort
+{
+public:
+    OutputPort (VirtualMidiPorts& o, std::shared_ptr<Output> s) : owner (o), state (std::move (s)) {}
+    ~OutputPort() override { owner.closed (*state); }
+
+    void send (const void* data, std::size_t numBytes) override { owner.record (*state, data, numBytes); }
+
+private:
+    VirtualMidiPorts& owner;
+    std::shared_ptr<Output> state;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputPort)
+};
+
+class VirtualMidiPorts::InputPort final : public MidiInputPort
+{
+public:
+    InputPort (VirtualMidiPorts& o, std::shared_ptr<Input> s) : owner (o), state (std::move (s)) {}
+
+    ~InputPort() override
+    {
+        {
+            const std::lock_guard<std::mutex> sl (state->delivery);
+            state->started = false;
+            state->closed = true;
+        }
+
+        owner.closed (*state);
+    }
+
+    void start() override { setStarted (true); }
+    void stop() override { setStarted (false); }
+
+private:
+    void setStarted (bool shouldRun)
+    {
+        {
+            const std::lock_guard<std::mutex> sl (state->delivery);
+            state->started = shouldRun;
+        }
+
+        owner.logEvent ((shouldRun ? "start input " : "stop input ") + juce::String (state->index));
+    }
+
+    VirtualMidiPorts& owner;
+    std::shared_ptr<Input> state;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputPort)
+};
+
+//==============================================================================
+VirtualMidiPorts::VirtualMidiPorts (juce::StringArray outputNamesToUse, juce::StringArray inputNamesToUse)
+    : outputs (std::move (outputNamesToUse))
+    , inputs (std::move (inputNamesToUse))
+{
+}
+
+VirtualMidiPorts::~VirtualMidiPorts()
+{
+    // The ports refer back to this object, so they must all be closed first.
+    jassert (openOutputs.empty() && openInputs.empty());
+}
+
+juce::StringArray VirtualMidiPorts::outputNames()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return outputs;
+}
+
+juce::StringArray VirtualMidiPorts::inputNames()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return inputs;
+}
+
+std::unique_ptr<MidiOutputPort> VirtualMidiPorts::openOutput (int index)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+
+    if (! juce::isPositiveAndBelow (index, outputs.size()))
+        return {};
+
+    if (std::find (refusedOutputs.begin(), refusedOutputs.end(), index) != refusedOutputs.end())
+    {
+        eventLog.add ("refuse output " + juce::String (index));
+        return {};
+    }
+
+    auto state = std::make_shared<Output> (index);
+    openOutputs.push_back (state);
+    eventLog.add ("open output " + juce::String (index));
+    return std::make_unique<OutputPort> (*this, std::move (state));
+}
+
+std::unique_ptr<MidiInputPort> VirtualMidiPorts::openInput (int index, juce::MidiInputCallback& callback)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+
+    if (! juce::isPositiveAndBelow (index, inputs.size()))
+        return {};
+
+    if (std::find (refusedInputs.begin(), refusedInputs.end(), index) != refusedInputs.end())
+    {
+        eventLog.add ("refuse input " + juce::String (index));
+        return {};
+    }
+
+    auto state = std::make_shared<Input> (index, callback);
+    openInputs.push_back (state);
+    eventLog.add ("open input " + juce::String (index));
+    return std::make_unique<InputPort> (*this, std::move (state));
+}
+
+//==============================================================================
+void VirtualMidiPorts::setOutputNames (juce::StringArray names)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    outputs = std::move (names);
+}
+
+void VirtualMidiPorts::setInputNames (juce::StringArray names)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    inputs = std::move (names);
+}
+
+static void setMember (std::vector<int>& set, int index, bool member)
+{
+    set.erase (std::remove (set.begin(), set.end(), index), set.end());
+
+    if (member)
+        set.push_back (index);
+}
+
+void VirtualMidiPorts::setOutputRefused (int index, bool refused)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    setMember (refusedOutputs, index, refused);
+}
+
+void VirtualMidiPorts::setInputRefused (int index, bool refused)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    setMember (refusedInputs, index, refused);
+}
+
+void VirtualMidiPorts::vanish()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    outputs.clear();
+    inputs.clear();
+
+    for (auto& output : openOutputs)
+        output->present = false;
+
+    for (auto& input : openInputs)
+        input->present = false;
+}
+
+//==============================================================================
+bool VirtualMidiPorts::inject (int inputIndex, const juce::MidiMessage& message)
+{
+    std::shared_ptr<Input> target;
+
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+
+        for (auto& input : openInputs)
+            if (input->index == inputIndex && input->present)
+                target = input;
+    }
+
+    if (target == nullptr)
+        return false;
+
+    const std::lock_guard<std::mutex> sl (target->delivery);
+
+    if (! target->started || target->closed || ! target->present)
+        return false;
+
+    target->callback.handleIncomingMidiMessage (nullptr, message);
+    return true;
+}
+
+void VirtualMidiPorts::record (Output& output, const void* data, std::size_t numBytes)
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    auto* bytes = static_cast<const std::uint8_t*> (data);
+
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+
+        if (! output.present)
+        {
+            ++dropped;
+            return;
+        }
+
+        sentMessages.push_back ({ std::vector<std::uint8_t> (bytes, bytes + numBytes), now, output.index });
+    }
+
+    sentChanged.notify_all();
+}
+
+std::vector<VirtualMidiPorts::SentMessage> VirtualMidiPorts::sent() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return sentMessages;
+}
+
+bool VirtualMidiPorts::waitForSent (std::size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> sl (lock);
+    return sentChanged.wait_for (sl, std::chrono::milliseconds (timeoutMs),
+                                 [&] { return sentMessages.size() >= count; });
+}
+
+std::vector<VirtualMidiPorts::SentMessage> VirtualMidiPorts::takeSent()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return std::exchange (sentMessages, {});
+}
+
+void VirtualMidiPorts::clearSent()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    sentMessages.clear();
+}
+
+int VirtualMidiPorts::droppedCount() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return dropped;
+}
+
+juce::StringArray VirtualMidiPorts::events() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return eventLog;
+}
+
+int VirtualMidiPorts::openOutputCount() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return (int) openOutputs.size();
+}
+
+int VirtualMidiPorts::openInputCount() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return (int) openInputs.size();
+}
+
+//==============================================================================
+void VirtualMidiPorts::closed (Output& output)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    openOutputs.erase (std::remove_if (openOutputs.begin(), openOutputs.end(),
+                                       [&] (auto& o) { return o.get() == &output; }),
+                       openOutputs.end());
+    eventLog.add ("close output " + juce::String (output.index));
+}
+
+void VirtualMidiPorts::closed (Input& input)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    openInputs.erase (std::remove_if (openInputs.begin(), openInputs.end(),
+                                      [&] (auto& i) { return i.get() == &input; }),
+                      openInputs.end());
+    eventLog.add ("close input " + juce::String (input.index));
+}
+
+void VirtualMidiPorts::logEvent (const juce::String& text)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    eventLog.add (text);
+}
