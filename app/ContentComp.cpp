@@ -1,23 +1,177 @@
 #include "ContentComp.h"
 
+#include "app/MessageBox.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
+#include "protocol/BasicSysexProtocolClass.h"
 
-ContentComp::ContentComp (MainWindow* owner, juce::String /*commandLine: not used*/)
+const juce::Colour ContentComp::readyColour = juce::Colours::green.brighter (0.99f);
+const juce::Colour ContentComp::notReadyColour = juce::Colours::red.brighter (0.99f);
+
+namespace
+{
+    juce::String composeInfoLine (const FirmwareBaseClass& image)
+    {
+        auto line = "This software updater will update your " + image.getProduct()
+                    + " firmware to version " + image.getVersion();
+
+        if (image.getRevision() != 0)
+            line << " - R" << image.getRevision();
+
+        return line;
+    }
+
+    std::unique_ptr<juce::Label> makeLabel (const juce::String& text)
+    {
+        return std::make_unique<juce::Label> (juce::String(), text);
+    }
+}
+
+ContentComp::ContentComp (MainWindow* owner, juce::String /*commandLine: not used*/, MidiPorts* ports)
     : mainWindow (owner)
 {
     // Installed at once, so that every window and control made from here on draws through it.
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
+    helpWindow = std::make_unique<DoravHelpWindowClass>();
+    midiInterface = ports != nullptr ? std::make_unique<MidiInterfaceClass> (true, false, *ports)
+                                     : std::make_unique<MidiInterfaceClass> (true, false);
+
     firmware = std::make_unique<ZiduzOzurazFirmwareClass>();
     firmware->setProduct ("Devov Ezediz");
+
+    protocol = std::make_unique<BasicSysexProtocolClass> (midiInterface.get(), firmware.get());
+
+    addAndMakeVisible (*midiInterface);
+    protocol->addChangeListener (this);
+    midiInterface->addChangeListener (this);
+
+    infoLabel = makeLabel (composeInfoLine (*firmware));
+    addAndMakeVisible (*infoLabel);
+
+    step1Label = makeLabel ("STEP1");
+    addAndMakeVisible (*step1Label);
+    step2Label = makeLabel ("STEP2");
+    addAndMakeVisible (*step2Label);
+
+    updateButton = std::make_unique<juce::TextButton> ("update", "click here to update the product");
+    addAndMakeVisible (*updateButton);
+    updateButton->addListener (this);
+    updateButton->setConnectedEdges (juce::Button::ConnectedOnLeft);
+    setUpdateButtonState (midiInterface->IsConnected());
+
+    progress = 0.0;
+    progressBar = std::make_unique<juce::ProgressBar> (progress);
+    addAndMakeVisible (*progressBar);
+
+    progressLabel = makeLabel ("Update progress:");
+    progressLabel->attachToComponent (progressBar.get(), false);
+
+    helpButton = std::make_unique<juce::TextButton> ("Help", "click here to get help");
+    addAndMakeVisible (*helpButton);
+    helpButton->addListener (this);
 }
 
 ContentComp::~ContentComp()
 {
-    // The worker borrows the image, so it goes first.
-    protocol.reset();
-    firmware.reset();
+    // The worker sends through the interface panel and reads the image: it ends before either goes.
+    stopUpload();
+
+    progressLabel = nullptr;
+    progressBar = nullptr;
+    updateButton = nullptr;
+    helpButton = nullptr;
+    infoLabel = nullptr;
+    step1Label = nullptr;
+    step2Label = nullptr;
+    midiInterface = nullptr;
+
+    protocol = nullptr;
+    firmware = nullptr;
+    helpWindow = nullptr;
 
     // Nothing may be left drawing through the look-and-feel when it goes with the members.
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void ContentComp::stopUpload()
+{
+    if (protocol == nullptr)
+        return;
+
+    protocol->removeChangeListener (this);
+
+    // The worker gives up waiting for the message-manager lock once asked to exit, so this
+    // returns within the pause after the message being sent.
+    protocol->stopThread (5000);
+}
+
+void ContentComp::setUpdateButtonState (bool connected)
+{
+    const auto colour = connected ? readyColour : notReadyColour;
+    updateButton->setColour (juce::TextButton::buttonColourId, colour);
+    updateButton->setColour (juce::TextButton::buttonOnColourId, colour);
+    updateButton->setEnabled (connected);
+}
+
+void ContentComp::resized()
+{
+    const auto w = getWidth();
+
+    infoLabel->setBounds (10, 15, w - 20, 50);
+    helpButton->setBounds (w - 104, 2, 94, 30);
+    step1Label->setBounds (10, infoLabel->getBottom() + 5, w - 20, 30);
+    midiInterface->setBounds (10, step1Label->getBottom() + 5, w - 20, midiInterface->getHeight());
+    step2Label->setBounds (10, midiInterface->getBottom() + 10, w - 20, 30);
+    updateButton->setBounds (w - 104, step2Label->getBottom() + 20, 94, 30);
+    progressBar->setBounds (10, step2Label->getBottom() + 20, w - 114, 30);
+
+    helpWindow->centreWithSize (550, 400);
+}
+
+void ContentComp::buttonClicked (juce::Button* button)
+{
+    if (button == updateButton.get())
+    {
+        if (midiInterface->IsConnected())
+        {
+            progress = 0.0;
+            protocol->Upload();
+            updateButton->setEnabled (false);
+        }
+        else
+        {
+            MessageBox::show (juce::MessageBoxIconType::WarningIcon, {}, "Please select an output device:");
+        }
+    }
+    else if (button == helpButton.get())
+    {
+        helpWindow->setVisible (! helpWindow->isVisible());
+        helpWindow->centreWithSize (550, 400);
+    }
+}
+
+void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == midiInterface.get())
+    {
+        const bool uploadUnderWay = progress != 0.0 && progress != ProtocolBaseClass::Done && protocol->isPassRunning();
+        midiInterface->setEnabled (! (uploadUnderWay && midiInterface->isEnabled()));
+        setUpdateButtonState (midiInterface->IsConnected());
+    }
+    else if (source == protocol.get())
+    {
+        progress = protocol->getProgress();
+
+        // A pass that ended without reaching Done (stopped, or an image refused as damaged)
+        // must leave the controls usable as well.
+        if (progress == ProtocolBaseClass::Done || ! protocol->isPassRunning())
+        {
+            updateButton->setEnabled (true);
+            midiInterface->setEnabled (true);
+        }
+
+        progressLabel->setText ("Update progress: " + protocol->getProgressText(), juce::dontSendNotification);
+    }
+
+    repaint();
 }

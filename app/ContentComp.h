@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/HelpWindow.h"
 #include "firmware/FirmwareBaseClass.h"
+#include "protocol/ProtocolBaseClass.h"
 #include "style/TemplateLookAndFeel.h"
+#include "transport/MidiInterfaceClass.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,24 +12,49 @@ class MainWindow;
 
 /**
     The component that fills the main window. It owns every working object of the application
-    for the whole run: the built-in image and, through its protocol, the upload worker.
+    for the whole run: the look-and-feel, the help window, the MIDI interface panel, the built-in
+    image and the upload protocol, and keeps the controls in step with the device and the upload.
 */
 class ContentComp final : public juce::Component
+                        , public juce::Button::Listener
+                        , public juce::ChangeListener
 {
     // The first member, so the last to go: everything else may still draw through it.
     TemplateLookAndFeel lookAndFeel;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
 
 public:
-    ContentComp (MainWindow* owner, juce::String commandLine);
+    /** ports: the MIDI devices to offer; null for the system's own. */
+    ContentComp (MainWindow* owner, juce::String commandLine, MidiPorts* ports = nullptr);
     ~ContentComp() override;
 
     FirmwareBaseClass* getFirmware() const noexcept { return firmware.get(); }
 
-    /** The upload worker; the main window stops it when it is closed. Null while none exists. */
-    std::unique_ptr<juce::Thread> protocol;
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** The upload protocol; the main window stops its worker when it is closed. */
+    std::unique_ptr<ProtocolBaseClass> protocol;
+
+    static const juce::Colour readyColour;     // a device is open
+    static const juce::Colour notReadyColour;  // none is
 
 private:
+    void setUpdateButtonState (bool connected);
+    void stopUpload();
+
+    std::unique_ptr<DoravHelpWindowClass> helpWindow;
     MainWindow* mainWindow;
+    std::unique_ptr<MidiInterfaceClass> midiInterface;
+    std::unique_ptr<juce::TextButton> updateButton;
+    std::unique_ptr<juce::ProgressBar> progressBar;
+    std::unique_ptr<juce::Label> progressLabel;
+    double progress = 0.0;  // what the bar shows; written under the message-manager lock
+    std::unique_ptr<juce::TextButton> helpButton;
+    std::unique_ptr<juce::Label> infoLabel;
+    std::unique_ptr<juce::Label> step1Label;
+    std::unique_ptr<juce::Label> step2Label;
     std::unique_ptr<FirmwareBaseClass> firmware;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComp)

@@ -3,12 +3,12 @@
 #include "ContentComp.h"
 #include "WindowStyle.h"
 
-MainWindow::MainWindow (juce::String commandLine)
+MainWindow::MainWindow (juce::String commandLine, MidiPorts* ports)
     : DocumentWindow ({}, WindowStyle::backgroundColour, DocumentWindow::allButtons, true)
 {
     WindowStyle::apply (*this);
 
-    contentComp = new ContentComp (this, commandLine);
+    contentComp = new ContentComp (this, commandLine, ports);
     setResizable (true, false);
     setContentOwned (contentComp, false);
     setName (composeTitle (*contentComp->getFirmware()));

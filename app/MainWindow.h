@@ -5,12 +5,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ContentComp;
+class MidiPorts;
 
 /** The application's one window: fixed at 650 x 400 and titled from the built-in image. */
 class MainWindow final : public juce::DocumentWindow
 {
 public:
-    explicit MainWindow (juce::String commandLine);
+    /** ports: the MIDI devices to offer; null for the system's own. */
+    explicit MainWindow (juce::String commandLine, MidiPorts* ports = nullptr);
     ~MainWindow() override;
 
     void closeButtonPressed() override;
@@ -21,6 +23,8 @@ public:
 
     static constexpr int width = 650;
     static constexpr int height = 400;
+
+    ContentComp* getContentComp() const noexcept { return contentComp; }
 
 private:
     ContentComp* contentComp = nullptr;  // owned by the window as its content component
