@@ -10,13 +10,15 @@ target_include_directories (ruvudadud_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}
 gtest_discover_tests (ruvudadud_tests
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    TEST_FILTER "-FullPass.*"
+    TEST_FILTER "-FullPass*"
     PROPERTIES TIMEOUT 300)
 
-# The upload of the whole built-in image at its real pace (about 83 s): one entry of its own,
+# Uploads of the whole built-in image at the real pace (about 83 s each): entries of their own,
 # labelled so that it can be picked (ctest -L long) or left out (ctest -LE long).
-add_test (NAME FullPass COMMAND ruvudadud_tests --gtest_filter=FullPass.*)
-set_tests_properties (FullPass PROPERTIES TIMEOUT 600 LABELS long)
+foreach (suite FullPass FullPassWindow)
+    add_test (NAME ${suite} COMMAND ruvudadud_tests --gtest_filter=${suite}.*)
+    set_tests_properties (${suite} PROPERTIES TIMEOUT 600 LABELS long)
+endforeach()
 
 # Tests that drive the real binary as a person would, under the display the test command provides.
 file (GLOB RUVUDADUD_SCRIPT_TESTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*/*.test.sh")

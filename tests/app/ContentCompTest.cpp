@@ -1,0 +1,138 @@
+#include "MainWindowFixture.h"
+
+#include "protocol/BasicSysexProtocolClass.h"
+
+using ContentPanel = MainWindowFixture;
+
+TEST_F (ContentPanel, StartsRedAndDisabledWithTheInformationLine)
+{
+    EXPECT_EQ (updateColour(), juce::Colour (0xffff7e7e));
+    EXPECT_EQ (updateButton().findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xffff7e7e));
+    EXPECT_FALSE (updateButton().isEnabled());
+    EXPECT_TRUE (updateButton().isConnectedOnLeft());
+    EXPECT_EQ (updateButton().getTooltip(), "click here to update the product");
+    EXPECT_EQ (helpButton().getTooltip(), "click here to get help");
+    EXPECT_TRUE (interfacePanel().isEnabled());
+
+    ASSERT_NE (statusLabel(), nullptr);
+    EXPECT_EQ (statusLabel()->getText(), "Update progress:");
+
+    EXPECT_NE (find<juce::Label> ("This software updater will update your Devov Ezediz firmware to version 1.0.03 - R1806"), nullptr);
+    EXPECT_NE (find<juce::Label> ("STEP1"), nullptr);
+    EXPECT_NE (find<juce::Label> ("STEP2"), nullptr);
+
+    ASSERT_NE (helpWindow(), nullptr);
+    EXPECT_FALSE (helpWindow()->isVisible());
+    EXPECT_EQ (window->getName(), "Devov Ezediz version 1.0.03 - R1806");
+}
+
+TEST_F (ContentPanel, LaysOutTheControlsInTheContentArea)
+{
+    ASSERT_EQ (content->getBounds().getWidth(), 642);
+    ASSERT_EQ (content->getBounds().getHeight(), 366);
+
+    struct Expected
+    {
+        juce::Component* component;
+        juce::Rectangle<int> bounds;
+    };
+
+    const Expected table[] = {
+        { find<juce::Label> ("This software updater will update your Devov Ezediz firmware to version 1.0.03 - R1806"), { 10, 15, 622, 50 } },
+        { &helpButton(), { 538, 2, 94, 30 } },
+        { find<juce::Label> ("STEP1"), { 10, 70, 622, 30 } },
+        { &interfacePanel(), { 10, 105, 622, 50 } },
+        { find<juce::Label> ("STEP2"), { 10, 165, 622, 30 } },
+        { &updateButton(), { 538, 215, 94, 30 } },
+        { &progressBar(), { 10, 215, 528, 30 } },
+    };
+
+    for (const auto& row : table)
+    {
+        ASSERT_NE (row.component, nullptr);
+        EXPECT_EQ (row.component->getBounds(), row.bounds) << row.component->getName();
+    }
+
+    // The status line sits on the bar, as wide as it; its height is the toolkit's for the font.
+    ASSERT_NE (statusLabel(), nullptr);
+    EXPECT_EQ (statusLabel()->getX(), 10);
+    EXPECT_EQ (statusLabel()->getWidth(), 528);
+    EXPECT_EQ (statusLabel()->getBottom(), progressBar().getY());
+
+    // The bar's right edge meets the button's connected left edge.
+    EXPECT_EQ (progressBar().getRight(), updateButton().getX());
+}
+
+TEST_F (ContentPanel, DeviceChoiceColoursAndEnablesTheUpdateButton)
+{
+    pick ("Pedal");
+    EXPECT_EQ (updateColour(), juce::Colour (0xff7ebf7e));
+    EXPECT_TRUE (updateButton().isEnabled());
+
+    pick ("(Disconnected)");
+    EXPECT_EQ (updateColour(), juce::Colour (0xffff7e7e));
+    EXPECT_FALSE (updateButton().isEnabled());
+
+    ports.setOutputRefused (0, true);
+    pick ("Pedal");
+    EXPECT_EQ (updateColour(), juce::Colour (0xffff7e7e)) << "a device that cannot be opened leaves the button red";
+    EXPECT_FALSE (updateButton().isEnabled());
+}
+
+TEST_F (ContentPanel, UpdateWithoutADeviceOnlyShowsTheMessageBox)
+{
+    // The button is disabled at start; a click can still arrive, e.g. from the keyboard.
+    content->buttonClicked (&updateButton());
+
+    ASSERT_EQ (messageBoxes.shown().size(), 1u);
+    EXPECT_EQ (messageBoxes.shown()[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_TRUE (messageBoxes.shown()[0].title.isEmpty());
+    EXPECT_EQ (messageBoxes.shown()[0].message, "Please select an output device:");
+    EXPECT_FALSE (content->protocol->isThreadRunning());
+    EXPECT_TRUE (ports.sent().empty());
+}
+
+TEST_F (ContentPanel, HelpTogglesTheHelpWindowAndPutsItBackInTheCentre)
+{
+    auto* help = helpWindow();
+    ASSERT_NE (help, nullptr);
+
+    const auto centred = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.withSizeKeepingCentre (550, 400);
+
+    click (helpButton());
+    EXPECT_TRUE (help->isVisible());
+    EXPECT_EQ (help->getBounds(), centred);
+
+    help->setBounds (20, 30, 300, 250);
+    click (helpButton());
+    EXPECT_FALSE (help->isVisible());
+    EXPECT_EQ (help->getBounds(), centred);
+
+    help->setBounds (20, 30, 300, 250);
+    help->setVisible (true);
+    help->closeButtonPressed();
+    EXPECT_FALSE (help->isVisible());
+
+    click (helpButton());
+    EXPECT_TRUE (help->isVisible());
+    EXPECT_EQ (help->getBounds(), centred);
+}
+
+TEST_F (ContentPanel, DestroyingTheWindowInTheMiddleOfAPassStopsTheWorkerFirst)
+{
+    pick ("Pedal");
+    click (updateButton());
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ports.sent().size() >= 5; }, 10000));
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    window = nullptr;
+    const auto took = juce::Time::getMillisecondCounterHiRes() - before;
+
+    // The message being paced may finish its pause (599 / 3 + 10 ms), nothing more.
+    EXPECT_LT (took, 209 + 500);
+
+    const auto sentAtDestruction = ports.sent().size();
+    MessageLoop::runFor (300);
+    EXPECT_EQ (ports.sent().size(), sentAtDestruction) << "nothing is sent once the window is gone";
+    EXPECT_EQ (ports.openOutputCount(), 0);
+}
