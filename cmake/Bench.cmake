@@ -1,3 +1,8 @@
 # Benchmark programs (scripts/bench.sh runs them and prints one table).
 add_executable (minimal-window-app tools/bench/MinimalWindowApp.cpp)
 target_link_libraries (minimal-window-app PRIVATE ruvudadud_core)
+
+# Listens on Midi Through and checks what the application sent (the end-to-end test in the ALSA
+# VM and the benchmark over a real sequencer use it).
+add_executable (midi-through-check tools/midi-check/MidiThroughCheck.cpp)
+target_link_libraries (midi-through-check PRIVATE ruvudadud_core ruvudadud_warnings)

@@ -31,6 +31,6 @@ kill -0 "$app" 2>/dev/null || fail "the first instance ended when the second sta
 # The close button is the first of the three on the left of the 26-pixel title bar, 4 pixels in
 # from the 4-pixel frame.
 xdotool mousemove --window "$id" 19 17 click 1
-status=$(wait_for_exit "$app" 10) || fail "the close button did not end the process"
-[ "$status" -eq 0 ] || fail "the process ended with status $status after the close button, expected 0"
+wait_for_exit "$app" 10 || fail "the close button did not end the process"
+[ "$EXIT_STATUS" -eq 0 ] || fail "the process ended with status $EXIT_STATUS after the close button, expected 0"
 echo "PASS"

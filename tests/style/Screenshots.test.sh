@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts the real binary under X and saves a picture of the main window in the build folder,
-# so that a person can look at the style:
-#   <build-dir>/screenshots/main-window.png
+# Starts the real binary under X and saves pictures of the main window and of the help window in
+# the build folder, so that a person can look at the style:
+#   <build-dir>/screenshots/main-window.png, help-window.png
 # It also checks the few things a picture can show plainly: a title bar shaded from blue at
 # the top to the light background at the bottom, with round buttons on the left.
 #   Screenshots.test.sh <binary> <build-dir>
@@ -46,5 +46,12 @@ read -r r g b <<<"$(pixel 620 28)"
 read -r r g b <<<"$(pixel 19 17)"
 read -r r2 g2 b2 <<<"$(pixel 110 17)"
 [ "$r" != "$r2" ] || [ "$g" != "$g2" ] || [ "$b" != "$b2" ] || fail "no button drawn at the close button's place"
+
+# The Help button (94 x 30 at (538, 2) in the panel, which starts at (4, 30)) shows the help window.
+xdotool mousemove --window "$id" 589 47 click 1
+help=$(wait_for_window "Firmware Update Help" 10) || fail "the Help button showed no help window"
+sleep 1
+import -window "$help" "$shots/help-window.png" || fail "could not take the help window's screenshot"
+echo "screenshot: $shots/help-window.png"
 
 echo "PASS"

@@ -43,14 +43,16 @@ window_size()
     xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
-# wait_for_exit PID SECONDS: waits for the process to end; prints its status, or fails.
+# wait_for_exit PID SECONDS: waits for the process, a child of this shell, to end and sets
+# EXIT_STATUS to its status; returns 1 if it is still running after SECONDS. Call it directly,
+# not in a command substitution: only this shell can collect its child's status.
 wait_for_exit()
 {
     local pid=$1 limit=$2
     for _ in $(seq 1 $((limit * 10))); do
-        if ! kill -0 "$pid" 2>/dev/null; then
+        if ! kill -0 "$pid" 2>/dev/null || grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null; then
             wait "$pid"
-            echo $?
+            EXIT_STATUS=$?
             return 0
         fi
         sleep 0.1

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A whole update from the real binary to a real ALSA sequencer, driven as a person would, inside
+# tools/alsa-vm: the image arrives whole and paced at Midi Through, and closing the window in the
+# middle of a pass ends the process promptly with status 0.
+#   UpdateOverMidiThrough.test.sh <binary> <build-dir>
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd -P)
+top=$(cd "$here/../.." && pwd -P)
+binary=$(realpath "$1")
+build=$(cd "$2" && pwd -P)
+check="$build/midi-through-check"
+vm="$top/tools/alsa-vm/alsa-vm"
+
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: the ALSA VM must run as root (qemu reads the whole host filesystem)"; exit 77; }
+case "$build/" in
+    /tmp/*) echo "SKIP: the build is under /tmp, which the VM does not see"; exit 77 ;;
+esac
+
+work="$build/alsa-vm-update"
+rm -rf "$work"
+mkdir -p "$work/home" "$build/screenshots"
+cd "$work" || exit 1
+
+for scenario in full close-mid-pass; do
+    echo "== $scenario"
+    env -u DISPLAY HOME="$work/home" SCREENSHOTS="$work" "$vm" --timeout 420 -- \
+        bash "$here/update-in-vm.sh" "$binary" "$check" "$scenario"
+    status=$?
+    case $status in
+        0) ;;
+        125) echo "SKIP: the ALSA VM could not start (see above)"; exit 77 ;;
+        124) echo "FAIL: $scenario did not finish in the VM in time"; exit 1 ;;
+        *) echo "FAIL: $scenario (status $status)"; exit 1 ;;
+    esac
+done
+
+cp "$work"/vm-*.png "$build/screenshots/" 2>/dev/null
+echo "PASS"

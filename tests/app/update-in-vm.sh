@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs inside the ALSA VM (see UpdateOverMidiThrough.test.sh): drives the real binary as a person
+# would and checks on the input side of Midi Through what it sent.
+#   update-in-vm.sh <binary> <midi-through-check> <scenario: full|close-mid-pass>
+set -u
+binary=$1 check=$2 scenario=$3
+. "$(dirname "$0")/../support/x11.sh"
+
+Xvfb :7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+export DISPLAY=:7
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+require_display
+
+title="Devov Ezediz version 1.0.03 - R1806"
+shots=${SCREENSHOTS:-$PWD}
+
+rm -f ready
+# Arrival times carry the sequencer's and the scheduler's delivery delay (seen here: a gap up to
+# 1.8 ms short after a late arrival, though the sender kept every gap; the in-process tests check
+# the sender's gaps exactly). Allow 5 ms of it.
+if [ "$scenario" = full ]; then
+    "$check" --ready ready --timeout 240 --jitter-ms 5 > check.txt &
+else
+    "$check" --ready ready --timeout 20 --partial --jitter-ms 5 > check.txt &
+fi
+checker=$!
+for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
+[ -f ready ] || fail "the checker did not start listening"
+
+"$binary" &
+app=$!
+id=$(wait_for_window "$title" 60) || fail "no main window"
+sleep 1
+
+# The selector lists "(Disconnected)", a separator, then the devices in the system's order; a
+# person reads the list to find the port, the script asks the system for the same order.
+index=$("$check" --list-outputs | grep -n -x "Midi Through Port-0" | cut -d: -f1)
+[ -n "$index" ] || fail "the system lists no Midi Through Port-0 output"
+
+# Window-relative positions: a 4-pixel frame and the 26-pixel title bar put the panel at (4, 30).
+# The output selector is at (10, 125) in the panel, 622 x 30; the update button at (538, 215), 94 x 30.
+xdotool mousemove --window "$id" 325 170 click 1
+sleep 1.5
+# The list opens on the entry shown, "(Disconnected)"; each Down moves to the next device.
+for _ in $(seq 1 "$index"); do
+    xdotool key Down
+    sleep 0.3
+done
+xdotool key Return
+sleep 1.5
+[ "$scenario" = full ] && import -window "$id" "$shots/vm-device-chosen.png"
+
+xdotool mousemove --window "$id" 589 260 click 1
+
+if [ "$scenario" = full ]; then
+    sleep 20
+    import -window "$id" "$shots/vm-during-upload.png"
+    wait "$checker"
+    checked=$?
+    sleep 2
+    import -window "$id" "$shots/vm-after-upload.png"
+    cat check.txt
+    [ "$checked" -eq 0 ] || fail "Midi Through did not receive the whole image, paced"
+    grep -q '^messages 396$' check.txt || fail "expected 396 messages"
+    xdotool mousemove --window "$id" 19 17 click 1
+    wait_for_exit "$app" 30 || fail "the close button did not end the process"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
+else
+    sleep 4
+    clicked=$(date +%s%N)
+    xdotool mousemove --window "$id" 19 17 click 1
+    wait_for_exit "$app" 30 || fail "closing mid-pass did not end the process"
+    ended=$(date +%s%N)
+    took=$(( (ended - clicked) / 1000000 ))
+    echo "close-to-exit-ms $took"
+    # The message being paced may finish (599 / 3 + 10 ms); the rest is the emulated guest's slack.
+    [ "$took" -lt 3000 ] || fail "closing mid-pass took $took ms to end the process"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after closing mid-pass"
+    wait "$checker"
+    cat check.txt
+    grep -q '^result ok$' check.txt || fail "what arrived before the close was not whole, in order and paced"
+    sent=$(awk '/^messages/ { print $2 }' check.txt)
+    [ "$sent" -gt 0 ] && [ "$sent" -lt 396 ] || fail "expected a pass cut short, got $sent messages"
+fi
+echo "PASS"

@@ -1,0 +1,198 @@
+/*
+    Listens on a MIDI input (by default "Midi Through Port-0", which echoes whatever the
+    application sends to it) and checks what arrives against the built-in firmware image:
+    whole messages, in image order, each gap at least n / 3 + 10 ms after an n-byte message.
+
+        midi-through-check [--port NAME] [--timeout SECONDS] [--ready FILE] [--partial]
+                           [--jitter-ms MS]
+        midi-through-check --list-outputs
+
+    The times are taken where the messages arrive, so each carries the delivery delay of the
+    sequencer and the scheduler: a message that arrives late shortens the next gap seen here,
+    though the sender kept it. --jitter-ms allows for that much (0 by default); the smallest gap
+    is always printed as it was measured.
+
+    It writes FILE once it is listening, then waits for the 396 messages, or, with --partial,
+    for the timeout, and checks the messages that came. It prints one "key value" line per
+    measurement and exits 0 when every check held.
+*/
+
+#include "firmware/ZiduzOzurazFirmwareClass.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <iostream>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+    struct Arrival
+    {
+        std::vector<juce::uint8> bytes;
+        double timeMs;
+    };
+
+    class Recorder final : public juce::MidiInputCallback
+    {
+    public:
+        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            const auto* data = message.getRawData();
+            std::scoped_lock lock (mutex);
+            arrivals.push_back ({ { data, data + message.getRawDataSize() }, now });
+            arrived.signal();
+        }
+
+        std::vector<Arrival> take()
+        {
+            std::scoped_lock lock (mutex);
+            return arrivals;
+        }
+
+        std::size_t count()
+        {
+            std::scoped_lock lock (mutex);
+            return arrivals.size();
+        }
+
+        juce::WaitableEvent arrived;
+
+    private:
+        std::mutex mutex;
+        std::vector<Arrival> arrivals;
+    };
+
+    std::vector<std::vector<juce::uint8>> builtInMessages()
+    {
+        std::vector<std::vector<juce::uint8>> messages;
+        const auto* code = ZiduzOzurazFirmwareClass::code;
+        std::size_t start = 0;
+
+        for (std::size_t i = 0; i < 236024; ++i)
+        {
+            if (code[i] == 0xf7)
+            {
+                messages.emplace_back (code + start, code + i + 1);
+                start = i + 1;
+            }
+        }
+
+        return messages;
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    juce::String portName ("Midi Through Port-0");
+    juce::File readyFile;
+    int timeoutSeconds = 150;
+    bool partial = false;
+    double jitterMs = 0.0;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+
+        if (arg == "--port" && i + 1 < argc)
+            portName = argv[++i];
+        else if (arg == "--timeout" && i + 1 < argc)
+            timeoutSeconds = juce::String (argv[++i]).getIntValue();
+        else if (arg == "--ready" && i + 1 < argc)
+            readyFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else if (arg == "--partial")
+            partial = true;
+        else if (arg == "--jitter-ms" && i + 1 < argc)
+            jitterMs = juce::String (argv[++i]).getDoubleValue();
+        else if (arg == "--list-outputs")
+        {
+            // The output devices in the order the application's selector lists them.
+            for (const auto& device : juce::MidiOutput::getAvailableDevices())
+                std::cout << device.name << "\n";
+            return 0;
+        }
+        else
+        {
+            std::cerr << "usage: midi-through-check [--port NAME] [--timeout SECONDS] [--ready FILE] [--partial] [--jitter-ms MS]\n";
+            return 2;
+        }
+    }
+
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    Recorder recorder;
+    std::unique_ptr<juce::MidiInput> input;
+
+    for (const auto& device : juce::MidiInput::getAvailableDevices())
+        if (device.name == portName)
+            input = juce::MidiInput::openDevice (device.identifier, &recorder);
+
+    if (input == nullptr)
+    {
+        std::cerr << "midi-through-check: no MIDI input named " << portName << "\n";
+        return 1;
+    }
+
+    input->start();
+
+    if (readyFile != juce::File())
+        readyFile.replaceWithText ("listening\n");
+
+    const auto expected = builtInMessages();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < deadline && (partial || recorder.count() < expected.size()))
+        recorder.arrived.wait (100);
+
+    input->stop();
+    const auto arrivals = recorder.take();
+
+    bool ok = arrivals.size() <= expected.size() && (partial || arrivals.size() == expected.size());
+    std::size_t wholeInOrder = 0;
+    double smallestExcess = 1.0e9, largestExcess = 0.0, totalExcess = 0.0, floorMs = 0.0;
+
+    for (std::size_t i = 0; i < arrivals.size() && i < expected.size(); ++i)
+    {
+        if (arrivals[i].bytes != expected[i])
+        {
+            std::cout << "mismatch at-message " << i << " length " << arrivals[i].bytes.size() << "\n";
+            ok = false;
+            break;
+        }
+
+        ++wholeInOrder;
+
+        if (i > 0)
+        {
+            const auto required = (double) (expected[i - 1].size() / 3 + 10);
+            const auto excess = arrivals[i].timeMs - arrivals[i - 1].timeMs - required;
+            floorMs += required;
+            totalExcess += excess;
+            smallestExcess = juce::jmin (smallestExcess, excess);
+            largestExcess = juce::jmax (largestExcess, excess);
+
+            if (excess < -jitterMs)
+            {
+                std::cout << "short-gap before-message " << i << " by-ms " << -excess << "\n";
+                ok = false;
+            }
+        }
+    }
+
+    std::cout << "messages " << arrivals.size() << "\n"
+              << "whole-in-order " << wholeInOrder << "\n";
+
+    if (arrivals.size() > 1)
+    {
+        const auto span = arrivals.back().timeMs - arrivals.front().timeMs;
+        std::cout << "span-ms " << span << "\n"
+                  << "floor-ms " << floorMs << "\n"
+                  << "span-over-floor " << span / floorMs << "\n"
+                  << "smallest-gap-excess-ms " << smallestExcess << "\n"
+                  << "mean-gap-excess-ms " << totalExcess / (double) (arrivals.size() - 1) << "\n"
+                  << "largest-gap-excess-ms " << largestExcess << "\n";
+    }
+
+    std::cout << "result " << (ok ? "ok" : "FAILED") << "\n";
+    return ok ? 0 : 1;
+}
