@@ -11,8 +11,11 @@ class MidiOutputPort
 public:
     virtual ~MidiOutputPort() = default;
 
-    /** Hands the bytes to the device and returns without waiting for them to go out. The bytes
-        are read only during the call. A device that has gone away drops them.
+    /** Hands the bytes to the device and returns without waiting for them to go out. They may
+        be any piece of a MIDI byte stream, a whole message or a block cut anywhere; they reach
+        the device unchanged and in order, as far as the system's MIDI service can carry them
+        (see MidiStreamSplitter). The bytes are read only during the call. A device that has
+        gone away drops them.
     */
     virtual void send (const void* data, std::size_t numBytes) = 0;
 };
