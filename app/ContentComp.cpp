@@ -3,6 +3,7 @@
 #include "app/MessageBox.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
 #include "protocol/BasicSysexProtocolClass.h"
+#include "style/AttachedLabel.h"
 
 const juce::Colour ContentComp::readyColour = juce::Colours::green.brighter (0.99f);
 const juce::Colour ContentComp::notReadyColour = juce::Colours::red.brighter (0.99f);
@@ -63,7 +64,7 @@ ContentComp::ContentComp (MainWindow* owner, juce::String /*commandLine: not use
     progressBar = std::make_unique<juce::ProgressBar> (progress);
     addAndMakeVisible (*progressBar);
 
-    progressLabel = makeLabel ("Update progress:");
+    progressLabel = std::make_unique<AttachedLabel> ("Update progress:");
     progressLabel->attachToComponent (progressBar.get(), false);
 
     helpButton = std::make_unique<juce::TextButton> ("Help", "click here to get help");

@@ -27,13 +27,3 @@ void DeviceSelector::showPopup()
 }
 
 //==============================================================================
-SelectorLabel::SelectorLabel (const juce::String& text)
-    : juce::Label (juce::String(), text)
-{
-}
-
-void SelectorLabel::componentMovedOrResized (juce::Component& selector, bool, bool)
-{
-    const auto height = juce::roundToInt (getLookAndFeel().getLabelFont (*this).getHeight()) + 8;
-    setBounds (selector.getX(), selector.getY() - height, selector.getWidth(), height);
-}

@@ -26,19 +26,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceSelector)
 };
-
-/**
-    The prompt above a device selector. It follows the selector like any attached label, but
-    is the label font's height plus 8 pixels high (23 for the usual 15-pixel font), its bottom
-    edge on the selector's top edge; the toolkit's own rule makes it a pixel taller.
-*/
-class SelectorLabel final : public juce::Label
-{
-public:
-    explicit SelectorLabel (const juce::String& text);
-
-    void componentMovedOrResized (juce::Component& selector, bool wasMoved, bool wasResized) override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SelectorLabel)
-};

@@ -47,13 +47,13 @@ MidiInterfaceClass::~MidiInterfaceClass()
 
 std::unique_ptr<DeviceSelector> MidiInterfaceClass::makeSelector (const juce::String& name, const juce::String& prompt,
                                                                  const juce::StringArray& deviceNames,
-                                                                 std::unique_ptr<SelectorLabel>& label)
+                                                                 std::unique_ptr<AttachedLabel>& label)
 {
     auto selector = std::make_unique<DeviceSelector> (name);
     addAndMakeVisible (*selector);
 
     // Attaching makes the label a child of this panel too, and keeps it just above the selector.
-    label = std::make_unique<SelectorLabel> (prompt);
+    label = std::make_unique<AttachedLabel> (prompt);
     label->attachToComponent (selector.get(), false);
 
     const auto disconnectedId = deviceNames.size() + 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "style/AttachedLabel.h"
 #include "transport/DeviceSelector.h"
 #include "transport/InterfaceBaseClass.h"
 #include "transport/MidiPorts.h"
@@ -63,7 +64,7 @@ private:
 
     std::unique_ptr<DeviceSelector> makeSelector (const juce::String& name, const juce::String& prompt,
                                                 const juce::StringArray& deviceNames,
-                                                std::unique_ptr<SelectorLabel>& label);
+                                                std::unique_ptr<AttachedLabel>& label);
     void replaceOutput (std::unique_ptr<MidiOutputPort> newOutput);
 
     // Declared first so the devices it opened are closed before it goes.
@@ -84,9 +85,9 @@ private:
     std::atomic<bool> inputOpen { false };  // what Rx sees of midiInput
 
     std::unique_ptr<DeviceSelector> outputSelector;
-    std::unique_ptr<SelectorLabel> outputLabel;
+    std::unique_ptr<AttachedLabel> outputLabel;
     std::unique_ptr<DeviceSelector> inputSelector;
-    std::unique_ptr<SelectorLabel> inputLabel;
+    std::unique_ptr<AttachedLabel> inputLabel;
 
     // One writer (the input device's thread) and one reader (Rx); each position is published
     // with release after the bytes it covers and read with acquire by the other side. The

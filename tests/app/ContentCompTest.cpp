@@ -45,6 +45,7 @@ TEST_F (ContentPanel, LaysOutTheControlsInTheContentArea)
         { find<juce::Label> ("STEP2"), { 10, 165, 622, 30 } },
         { &updateButton(), { 538, 215, 94, 30 } },
         { &progressBar(), { 10, 215, 528, 30 } },
+        { statusLabel(), { 10, 192, 528, 23 } },
     };
 
     for (const auto& row : table)
@@ -52,12 +53,6 @@ TEST_F (ContentPanel, LaysOutTheControlsInTheContentArea)
         ASSERT_NE (row.component, nullptr);
         EXPECT_EQ (row.component->getBounds(), row.bounds) << row.component->getName();
     }
-
-    // The status line sits on the bar, as wide as it; its height is the toolkit's for the font.
-    ASSERT_NE (statusLabel(), nullptr);
-    EXPECT_EQ (statusLabel()->getX(), 10);
-    EXPECT_EQ (statusLabel()->getWidth(), 528);
-    EXPECT_EQ (statusLabel()->getBottom(), progressBar().getY());
 
     // The bar's right edge meets the button's connected left edge.
     EXPECT_EQ (progressBar().getRight(), updateButton().getX());
