@@ -7,8 +7,25 @@
 
 using FullPassWindow = MainWindowFixture;
 
+namespace
+{
+    // Pictures for a person to look at, in the build folder's screenshots/ (the test's working
+    // directory is the build folder).
+    void saveScreenshot (juce::Component& window, const juce::String& name)
+    {
+        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
+        folder.createDirectory();
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (window.createComponentSnapshot (window.getLocalBounds()), out);
+    }
+}
+
 TEST_F (FullPassWindow, UpdateSendsTheBuiltInImageToTheChosenDevice)
 {
+    saveScreenshot (*window, "upload-before.png");
     pick ("Pedal");
     ASSERT_TRUE (updateButton().isEnabled());
     EXPECT_FALSE (barLooksFull());
@@ -19,11 +36,17 @@ TEST_F (FullPassWindow, UpdateSendsTheBuiltInImageToTheChosenDevice)
     // While the messages go out the device cannot be changed (the last two may overlap the
     // panel's own re-enabling at 100 %).
     bool selectorEnabledMidPass = false;
+    bool picturedMidPass = false;
     ASSERT_TRUE (MessageLoop::runUntil ([&]
                                         {
                                             const auto n = ports.sent().size();
                                             if (n >= 1 && n < 393 && interfacePanel().isEnabled())
                                                 selectorEnabledMidPass = true;
+                                            if (n >= 198 && ! picturedMidPass)
+                                            {
+                                                saveScreenshot (*window, "upload-during.png");
+                                                picturedMidPass = true;
+                                            }
                                             return n == 396 && ! content->protocol->isThreadRunning();
                                         },
                                         150000));
@@ -56,6 +79,7 @@ TEST_F (FullPassWindow, UpdateSendsTheBuiltInImageToTheChosenDevice)
 
     EXPECT_EQ (content->protocol->getProgress(), 1.0);
     EXPECT_TRUE (barLooksFull());
+    saveScreenshot (*window, "upload-after.png");
     ASSERT_NE (statusLabel(), nullptr);
     EXPECT_EQ (statusLabel()->getText(), "Update progress: Update completed");
     EXPECT_TRUE (updateButton().isEnabled());
