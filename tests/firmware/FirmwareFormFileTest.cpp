@@ -80,7 +80,8 @@ TEST (FirmwareFile, ExistingFilesAreReadWholeAndNamedWithoutTheirLastExtension)
         {
             juce::FileOutputStream out (file);
             ASSERT_TRUE (out.openedOk());
-            out.write (bytes.getData(), bytes.getSize());
+            if (bytes.getSize() > 0)
+                out.write (bytes.getData(), bytes.getSize());
         }
 
         MessageBox::ScopedCapture boxes;
