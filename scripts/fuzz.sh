@@ -33,7 +33,7 @@ run_target()
     # -timeout stops an input that never ends (the upload target also bounds each pass itself).
     if "$build/$name" "$out/corpus" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
            -artifact_prefix="$out/findings/" "$@" >"$out/log.txt" 2>&1; then
-        grep -E '^#[0-9]+ +DONE' "$out/log.txt" | tail -n 1 || true
+        grep -E '^#[0-9]+[[:space:]]+DONE' "$out/log.txt" | tail -n 1 || true
         grep -E '^stat::number_of_executed_units' "$out/log.txt" || true
     else
         echo "fuzz: $name FAILED; the input is in $out/findings/" >&2
