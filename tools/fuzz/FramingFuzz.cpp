@@ -5,10 +5,21 @@
         scripts/fuzz.sh [seconds]
 */
 
-#include "../../firmware/ImageFraming.h"
+#include "MessageWalk.h"
+#include "firmware/ImageFraming.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+namespace
+{
+    void fail (const char* what)
+    {
+        std::fprintf (stderr, "framing fuzz: %s\n", what);
+        std::abort();
+    }
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -18,32 +29,37 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto stream = ImageFraming::checkStream (bytes, image.size());
     const auto layout = ImageFraming::checkBuiltInLayout (bytes, image.size());
+    const auto expected = MessageWalk::walk (data, size);
 
-    if (stream.ok)
+    if (stream.ok != expected.wellFormed)
+        fail (stream.ok ? "accepted an image that is not a run of whole messages"
+                        : "refused a run of whole messages");
+
+    if (stream.offset != expected.breakOffset)
+        fail ("named the wrong offset");
+
+    if (stream.messages != expected.messages.size())
+        fail ("counted the wrong number of whole messages");
+
+    if (layout.ok)
     {
-        // Every message must run from an F0 to the first F7 after it, filling the image.
-        std::size_t pos = 0, messages = 0;
-        while (pos < size)
-        {
-            if (data[pos] != 0xf0)
-                std::abort();
-            auto end = pos + 1;
-            while (end < size && data[end] != 0xf7)
-                if (data[end++] >= 0x80)
-                    std::abort();
-            if (end == size)
-                std::abort();
-            pos = end + 1;
-            ++messages;
-        }
-        if (messages != stream.messages)
-            std::abort();
-    }
-    else if (stream.offset > size)
-        std::abort();
+        using namespace ImageFraming::BuiltIn;
 
-    if (layout.ok && (! stream.ok || size != ImageFraming::BuiltIn::size))
-        std::abort();
+        if (! stream.ok || size != ImageFraming::BuiltIn::size || expected.messages.size() != messageCount)
+            fail ("layout accepted an image of the wrong size or framing");
+
+        for (std::size_t i = 0; i < messageCount; ++i)
+            if (expected.messages[i].length != (i == 0 || i + 1 == messageCount ? shortLength : dataLength))
+                fail ("layout accepted a message of the wrong length");
+    }
+    else if (layout.offset > size)
+    {
+        fail ("layout named an offset outside the image");
+    }
+
+    // The texts the user may be shown must be buildable for any result.
+    if (stream.describe().empty() || layout.describe().empty())
+        fail ("empty description");
 
     return 0;
 }
