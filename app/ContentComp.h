@@ -45,7 +45,7 @@ private:
     void stopUpload();
 
     std::unique_ptr<DoravHelpWindowClass> helpWindow;
-    MainWindow* mainWindow;
+    [[maybe_unused]] MainWindow* mainWindow;  // the owner; kept, not used
     std::unique_ptr<MidiInterfaceClass> midiInterface;
     std::unique_ptr<juce::TextButton> updateButton;
     std::unique_ptr<juce::ProgressBar> progressBar;
