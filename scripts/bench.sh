@@ -4,7 +4,8 @@
 #   2. the same pass over a real ALSA sequencer (Midi Through, in tools/alsa-vm)
 #   3. start-up time and peak memory against a minimal JUCE application
 #   4. stop latency: closing the window in the middle of a pass (in tools/alsa-vm)
-# Takes about 6 minutes: two whole passes of about 83 s each, plus the VM's boot and app starts.
+# Takes about 5 minutes once built: two whole passes of about 83 s each, plus the VM's boot and
+# three starts of the application in it.
 # Rows 2 and 4 need root (the VM); without it they say why they were skipped.
 # The table is also written to build/bench/table.md.
 set -uo pipefail
@@ -93,7 +94,7 @@ skip=""
 case "$build/" in /tmp/*) skip="the build is under /tmp, which the VM does not see" ;; esac
 
 if [ -z "$skip" ]; then
-    note "2/4 and 4/4: a whole pass over Midi Through, then $stop_runs closes mid-pass, in the ALSA VM (about 4 minutes)"
+    note "2/4 and 4/4: a whole pass over Midi Through, then $stop_runs closes mid-pass, in the ALSA VM (about 2 to 3 minutes)"
     mkdir -p "$out/vm/home"
     (cd "$out/vm" && env -u DISPLAY HOME="$out/vm/home" "$top/tools/alsa-vm/alsa-vm" --timeout 900 -- \
         bash "$top/tools/bench/bench-in-vm.sh" "$build" "$binary" "$stop_runs") | tee "$out/vm.txt" >&2
@@ -131,7 +132,7 @@ else
     if [ "$count" -gt 0 ]; then
         median_ms=$(echo "$runs" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
         row 4 "Stop latency: close clicked mid-pass to process exit (emulated VM: includes its slowness)" \
-            "$median_ms ms (median of $count: $(echo $runs | sed 's/ /, /g') ms)" "≤ 259 ms (209 + 50)" "$(met "$median_ms <= 259")"
+            "$median_ms ms (median of $count: $(echo "$runs" | paste -sd, | sed 's/,/, /g') ms)" "≤ 259 ms (209 + 50)" "$(met "$median_ms <= 259")"
     else
         row 4 "Stop latency: close mid-pass to exit (VM)" "FAILED (no run closed a running pass cleanly, see $out/vm.txt)" "≤ 259 ms" "no"
     fi

@@ -45,7 +45,7 @@ sed 's/^/sender /' sender.txt
 # --- 2. closing the window in the middle of a pass ------------------------------------------
 start_guest_display
 
-for run in $(seq 1 "$runs"); do
+for _ in $(seq 1 "$runs"); do
     "$binary" &
     app=$!
     id=$(wait_for_window "$APP_TITLE" 60) || fail "no main window"
