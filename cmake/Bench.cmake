@@ -6,3 +6,7 @@ target_link_libraries (minimal-window-app PRIVATE ruvudadud_core)
 # VM and the benchmark over a real sequencer use it).
 add_executable (midi-through-check tools/midi-check/MidiThroughCheck.cpp)
 target_link_libraries (midi-through-check PRIVATE ruvudadud_core ruvudadud_warnings)
+
+# One whole upload pass, timed against its pacing floor (in memory, or on a named MIDI output).
+add_executable (upload-bench tools/bench/UploadBench.cpp)
+target_link_libraries (upload-bench PRIVATE ruvudadud_core ruvudadud_warnings)

@@ -5,13 +5,9 @@
 set -u
 binary=$1 check=$2 scenario=$3
 . "$(dirname "$0")/../support/x11.sh"
+. "$(dirname "$0")/../support/app-in-vm.sh"
 
-Xvfb :7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-export DISPLAY=:7
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-require_display
-
-title="Devov Ezediz version 1.0.03 - R1806"
+start_guest_display
 shots=${SCREENSHOTS:-$PWD}
 
 rm -f ready
@@ -29,28 +25,13 @@ for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
 
 "$binary" &
 app=$!
-id=$(wait_for_window "$title" 60) || fail "no main window"
+id=$(wait_for_window "$APP_TITLE" 60) || fail "no main window"
 sleep 1
 
-# The selector lists "(Disconnected)", a separator, then the devices in the system's order; a
-# person reads the list to find the port, the script asks the system for the same order.
-index=$("$check" --list-outputs | grep -n -x "Midi Through Port-0" | cut -d: -f1)
-[ -n "$index" ] || fail "the system lists no Midi Through Port-0 output"
-
-# Window-relative positions: a 4-pixel frame and the 26-pixel title bar put the panel at (4, 30).
-# The output selector is at (10, 125) in the panel, 622 x 30; the update button at (538, 215), 94 x 30.
-xdotool mousemove --window "$id" 325 170 click 1
-sleep 1.5
-# The list opens on the entry shown, "(Disconnected)"; each Down moves to the next device.
-for _ in $(seq 1 "$index"); do
-    xdotool key Down
-    sleep 0.3
-done
-xdotool key Return
-sleep 1.5
+choose_output "$id" "$check" "Midi Through Port-0"
 [ "$scenario" = full ] && import -window "$id" "$shots/vm-device-chosen.png"
 
-xdotool mousemove --window "$id" 589 260 click 1
+press_update "$id"
 
 if [ "$scenario" = full ]; then
     sleep 20
@@ -62,13 +43,13 @@ if [ "$scenario" = full ]; then
     cat check.txt
     [ "$checked" -eq 0 ] || fail "Midi Through did not receive the whole image, paced"
     grep -q '^messages 396$' check.txt || fail "expected 396 messages"
-    xdotool mousemove --window "$id" 19 17 click 1
+    press_close "$id"
     wait_for_exit "$app" 30 || fail "the close button did not end the process"
     [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
 else
     sleep 4
     clicked=$(date +%s%N)
-    xdotool mousemove --window "$id" 19 17 click 1
+    press_close "$id"
     wait_for_exit "$app" 30 || fail "closing mid-pass did not end the process"
     ended=$(date +%s%N)
     took=$(( (ended - clicked) / 1000000 ))

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Builds the project (scripts/setup.sh, ./build), runs the benchmarks and prints one table:
+#   1. the upload's pacing on in-memory ports, and its CPU time
+#   2. the same pass over a real ALSA sequencer (Midi Through, in tools/alsa-vm)
+#   3. start-up time and peak memory against a minimal JUCE application
+#   4. stop latency: closing the window in the middle of a pass (in tools/alsa-vm)
+# Takes about 5 minutes once built: two whole passes of about 83 s each, plus the VM's boot and
+# three starts of the application in it.
+# Rows 2 and 4 need root (the VM); without it they say why they were skipped.
+# The table is also written to build/bench/table.md.
+set -uo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd -P)
+build="$top/build"
+out="$build/bench"
+stop_runs=3
+
+note() { echo "bench: $*" >&2; }
+
+"$top/scripts/setup.sh" >&2 || { note "the build failed"; exit 1; }
+binary="$build/Ruvudadud_artefacts/RelWithDebInfo/Ruvudadud"
+[ -x "$binary" ] || binary=$(find "$build/Ruvudadud_artefacts" -type f -name Ruvudadud -perm -u+x | head -n 1)
+[ -x "$binary" ] || { note "no application binary under $build/Ruvudadud_artefacts"; exit 1; }
+
+rm -rf "$out"
+mkdir -p "$out"
+
+# value KEY FILE: the value of a "key value" line.
+value() { awk -v k="$1" '$1 == k { print $2; exit }' "$2"; }
+# calc EXPRESSION: awk arithmetic, printed with the given format.
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+# met TEST: "yes" when the awk condition holds.
+met() { awk "BEGIN { exit !($1) }" && echo yes || echo no; }
+
+rows=()
+row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
+
+# --- 1. pacing on in-memory ports -----------------------------------------------------------
+note "1/4: a whole pass on in-memory ports (about 83 s)"
+timeout 300 "$build/upload-bench" | tee "$out/pacing.txt" >&2
+pacing_status=${PIPESTATUS[0]}
+
+if [ "$(value result "$out/pacing.txt")" = ok ]; then
+    f=$(value floor-ms "$out/pacing.txt")
+    t=$(value pass-ms "$out/pacing.txt")
+    ratio=$(value pass-over-floor "$out/pacing.txt")
+    smallest=$(value smallest-gap-excess-ms "$out/pacing.txt")
+    mean=$(value mean-gap-excess-ms "$out/pacing.txt")
+    largest=$(value largest-gap-excess-ms "$out/pacing.txt")
+    cpu=$(value cpu-s "$out/pacing.txt")
+    row 1a "Pacing, in-memory ports: T / F" "$(calc %.5f "$ratio") (T $(calc %.1f "$t") ms, F $(calc %.0f "$f") ms)" "≤ 1.005" "$(met "$ratio <= 1.005")"
+    row 1b "Pacing: smallest gap minus its required wait" "$(calc %.3f "$smallest") ms" "≥ 0 ms" "$(met "$smallest >= 0")"
+    row 1c "Pacing: excess per message, mean / largest" "$(calc %.3f "$mean") / $(calc %.3f "$largest") ms" "(none)" "-"
+    row 1d "CPU time of the process during the pass" "$(calc %.3f "$cpu") s" "< 0.5 s" "$(met "$cpu < 0.5")"
+else
+    row 1 "Pacing, in-memory ports" "FAILED (status $pacing_status, see $out/pacing.txt)" "≤ 1.005" "no"
+fi
+
+# --- 3. start-up and footprint --------------------------------------------------------------
+note "3/4: start-up and memory against the minimal application (5 runs each, alternating)"
+. "$top/scripts/xvfb.sh"
+trap stop_xvfb EXIT
+
+if start_xvfb_if_needed; then
+    startup_ok=yes
+    : > "$out/startup.txt"
+    for _ in 1 2 3 4 5; do
+        ours=$("$top/tools/bench/startup.sh" "$binary" "^Devov Ezediz version" 1) || startup_ok=no
+        minimal=$("$top/tools/bench/startup.sh" "$build/minimal-window-app" "^Minimal window\$" 1) || startup_ok=no
+        echo "ours $ours minimal $minimal" >> "$out/startup.txt"
+    done
+    cat "$out/startup.txt" >&2
+
+    if [ "$startup_ok" = yes ]; then
+        median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+        ours_ms=$(awk '{ print $2 }' "$out/startup.txt" | median)
+        ours_kb=$(awk '{ print $3 }' "$out/startup.txt" | median)
+        min_ms=$(awk '{ print $5 }' "$out/startup.txt" | median)
+        min_kb=$(awk '{ print $6 }' "$out/startup.txt" | median)
+        r_ms=$(calc %.2f "$ours_ms / $min_ms")
+        r_kb=$(calc %.2f "$ours_kb / $min_kb")
+        row 3a "Start-up to window shown, ours / minimal app" "${r_ms}× ($ours_ms ms / $min_ms ms)" "≤ 1.2×" "$(met "$r_ms <= 1.2")"
+        row 3b "Peak resident memory, ours / minimal app" "${r_kb}× ($ours_kb kB / $min_kb kB)" "≤ 1.3×" "$(met "$r_kb <= 1.3")"
+    else
+        row 3 "Start-up and memory" "FAILED (a window did not show, see above)" "≤ 1.2× / ≤ 1.3×" "no"
+    fi
+else
+    row 3 "Start-up and memory" "skipped (no display and Xvfb would not start)" "≤ 1.2× / ≤ 1.3×" "-"
+fi
+
+# --- 2 and 4. in the ALSA VM ----------------------------------------------------------------
+skip=""
+[ "$(id -u)" -eq 0 ] || skip="the ALSA VM must run as root"
+case "$build/" in /tmp/*) skip="the build is under /tmp, which the VM does not see" ;; esac
+
+if [ -z "$skip" ]; then
+    note "2/4 and 4/4: a whole pass over Midi Through, then $stop_runs closes mid-pass, in the ALSA VM (about 2 to 3 minutes)"
+    mkdir -p "$out/vm/home"
+    (cd "$out/vm" && env -u DISPLAY HOME="$out/vm/home" "$top/tools/alsa-vm/alsa-vm" --timeout 900 -- \
+        bash "$top/tools/bench/bench-in-vm.sh" "$build" "$binary" "$stop_runs") | tee "$out/vm.txt" >&2
+    vm_status=${PIPESTATUS[0]}
+    case $vm_status in
+        0) ;;
+        125) skip="the ALSA VM could not start (status 125)" ;;
+        124) note "the VM timed out; rows use what it printed" ;;
+        *) note "the VM's script ended with status $vm_status; rows use what it printed" ;;
+    esac
+fi
+
+if [ -n "$skip" ]; then
+    row 2 "Pass over ALSA Midi Through (VM)" "skipped ($skip)" "≤ 1.005" "-"
+    row 4 "Stop latency: close mid-pass to exit (VM)" "skipped ($skip)" "≤ 259 ms" "-"
+else
+    sed -n 's/^through //p' "$out/vm.txt" > "$out/through.txt"
+    sed -n 's/^sender //p' "$out/vm.txt" > "$out/sender.txt"
+    span=$(value span-ms "$out/through.txt")
+
+    if [ "$(value messages "$out/through.txt")" = 396 ] && [ -n "$span" ]; then
+        # Same T and F as row 1: first to last message, plus the last one's 13 ms pause.
+        f=$(value floor-ms "$out/through.txt")
+        ratio=$(calc %.5f "($span + 13) / ($f + 13)")
+        smallest=$(value smallest-gap-excess-ms "$out/through.txt")
+        row 2a "Pass over ALSA Midi Through (emulated VM), as received: T / F" "$ratio (T $(calc %.1f "$span + 13") ms)" "≤ 1.005" "$(met "$ratio <= 1.005")"
+        row 2b "Same pass: smallest received gap minus its required wait" "$(calc %.3f "$smallest") ms" "≥ 0 ms" "$(met "$smallest >= 0")"
+    else
+        row 2 "Pass over ALSA Midi Through (VM)" "FAILED (not all 396 messages arrived, see $out/vm.txt)" "≤ 1.005" "no"
+    fi
+
+    runs=$(awk '$1 == "stop-run" && $3 > 0 && $3 < 396 && $4 == 0 { print $2 }' "$out/vm.txt" | sort -n)
+    count=$(echo "$runs" | grep -c .)
+
+    if [ "$count" -gt 0 ]; then
+        median_ms=$(echo "$runs" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+        row 4 "Stop latency: close clicked mid-pass to process exit (emulated VM: includes its slowness)" \
+            "$median_ms ms (median of $count: $(echo "$runs" | paste -sd, | sed 's/,/, /g') ms)" "≤ 259 ms (209 + 50)" "$(met "$median_ms <= 259")"
+    else
+        row 4 "Stop latency: close mid-pass to exit (VM)" "FAILED (no run closed a running pass cleanly, see $out/vm.txt)" "≤ 259 ms" "no"
+    fi
+fi
+
+# --- the table ------------------------------------------------------------------------------
+cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+{
+    echo "Machine: ${cpu_model:-unknown CPU}, $(nproc) cores, Linux $(uname -r) ($(uname -m)); $(date -u +%Y-%m-%d)"
+    echo
+    echo "| Row | Measurement | Value | Goal | Met |"
+    echo "|---|---|---|---|---|"
+    printf '%s\n' "${rows[@]}" | sort -s -k2,2
+    echo
+    echo "T: first message handed over (row 1) or received (row 2) to the last, plus the last message's"
+    echo "13 ms pause. F = sum of n / 3 + 10 ms over the 396 messages = 82372 ms."
+} > "$out/table.md"
+
+cat "$out/table.md"

@@ -1,0 +1,48 @@
+# Driving the real binary inside the ALSA VM as a person would (sourced after x11.sh, not run):
+# the end-to-end test and the stop-latency benchmark share these steps.
+
+APP_TITLE="Devov Ezediz version 1.0.03 - R1806"
+
+# start_guest_display: the guest has no display; start one and fail when it does not come up.
+start_guest_display()
+{
+    Xvfb :7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    export DISPLAY=:7
+    for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    require_display
+}
+
+# Window-relative positions: a 4-pixel frame and the 26-pixel title bar put the panel at (4, 30).
+# The output selector is at (10, 125) in the panel, 622 x 30; the update button at (538, 215),
+# 94 x 30; the close button is the title bar's first round button.
+
+# choose_output WINDOW-ID CHECK-PROGRAM DEVICE-NAME
+choose_output()
+{
+    local id=$1 check=$2 device=$3 index
+
+    # The selector lists "(Disconnected)", a separator, then the devices in the system's order; a
+    # person reads the list to find the port, the script asks the system for the same order.
+    index=$("$check" --list-outputs | grep -n -x "$device" | cut -d: -f1)
+    [ -n "$index" ] || fail "the system lists no $device output"
+
+    xdotool mousemove --window "$id" 325 170 click 1
+    sleep 1.5
+    # The list opens on the entry shown, "(Disconnected)"; each Down moves to the next device.
+    for _ in $(seq 1 "$index"); do
+        xdotool key Down
+        sleep 0.3
+    done
+    xdotool key Return
+    sleep 1.5
+}
+
+press_update()
+{
+    xdotool mousemove --window "$1" 589 260 click 1
+}
+
+press_close()
+{
+    xdotool mousemove --window "$1" 19 17 click 1
+}

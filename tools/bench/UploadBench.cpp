@@ -1,0 +1,227 @@
+/*
+    Times one whole pass of the built-in image through the SysEx upload protocol and the MIDI
+    interface panel, as the application runs it, and prints one "key value" line per measurement.
+
+        upload-bench                 in-memory ports that note when each message was handed over
+        upload-bench --port NAME     the system's MIDI output of that name (a listener on the
+                                     other side measures the arrivals; see midi-through-check)
+
+    With the in-memory ports, the pass time T is the time from the first message's hand-over to
+    the last one's, plus the last message's pause (nothing follows it to show when it ended); the
+    floor F is the sum of the required pauses, n / 3 + 10 ms for each n-byte message, so T / F is
+    1 plus the summed excess over F. The CPU time is the whole process's (getrusage, user + sys)
+    from just before the upload starts to the worker's end; the message thread runs the toolkit's
+    own blocking loop meanwhile, as in the application.
+*/
+
+#include "firmware/ZiduzOzurazFirmwareClass.h"
+#include "protocol/BasicSysexProtocolClass.h"
+#include "transport/JuceMidiPorts.h"
+#include "transport/MidiInterfaceClass.h"
+#include "transport/VirtualMidiPorts.h"
+
+#include <sys/resource.h>
+
+#include <iostream>
+#include <vector>
+
+namespace
+{
+    double cpuSeconds()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec / 1.0e6; };
+        return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+    }
+
+    std::vector<std::vector<juce::uint8>> messagesOf (const FirmwareBaseClass& image)
+    {
+        std::vector<std::vector<juce::uint8>> messages;
+        const auto* code = image.getCodePtr();
+        const auto size = (std::size_t) image.getSize();
+        std::size_t start = 0;
+
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            if (code[i] == 0xf7)
+            {
+                messages.emplace_back (code + start, code + i + 1);
+                start = i + 1;
+            }
+        }
+
+        return messages;
+    }
+
+    double pauseAfter (const std::vector<juce::uint8>& message)
+    {
+        return (double) (message.size() / 3 + 10);
+    }
+
+    /** Ends the message loop once the pass has ended. No timer: the benchmark's own CPU time
+        stays out of the figure (the pass always ends; scripts/bench.sh limits the run's time).
+    */
+    class PassEndWatcher final : public juce::ChangeListener
+    {
+    public:
+        explicit PassEndWatcher (BasicSysexProtocolClass& protocolToWatch)
+            : protocol (protocolToWatch)
+        {
+            protocol.addChangeListener (this);
+        }
+
+        ~PassEndWatcher() override { protocol.removeChangeListener (this); }
+
+        // Value messages come on the worker; the pass-ended message on the message thread.
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread() && ! protocol.isPassRunning() && endMs == 0.0)
+            {
+                endMs = juce::Time::getMillisecondCounterHiRes();
+                juce::MessageManager::getInstance()->stopDispatchLoop();
+            }
+        }
+
+        double endMs = 0.0;
+
+    private:
+        BasicSysexProtocolClass& protocol;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PassEndWatcher)
+    };
+
+    void printPacing (const std::vector<VirtualMidiPorts::SentMessage>& sent,
+                      const std::vector<std::vector<juce::uint8>>& expected, bool& ok)
+    {
+        if (sent.size() != expected.size())
+        {
+            std::cout << "mismatch messages-sent " << sent.size() << " expected " << expected.size() << "\n";
+            ok = false;
+            return;
+        }
+
+        double floorMs = pauseAfter (expected.back());
+        double smallestExcess = 1.0e9, largestExcess = -1.0e9, totalExcess = 0.0;
+
+        for (std::size_t i = 0; i < sent.size(); ++i)
+        {
+            if (sent[i].bytes != expected[i])
+            {
+                std::cout << "mismatch at-message " << i << "\n";
+                ok = false;
+                return;
+            }
+
+            if (i > 0)
+            {
+                const auto required = pauseAfter (expected[i - 1]);
+                const auto excess = sent[i].timeMs - sent[i - 1].timeMs - required;
+                floorMs += required;
+                totalExcess += excess;
+                smallestExcess = juce::jmin (smallestExcess, excess);
+                largestExcess = juce::jmax (largestExcess, excess);
+            }
+        }
+
+        const auto passMs = sent.back().timeMs - sent.front().timeMs + pauseAfter (expected.back());
+
+        std::cout << "messages " << sent.size() << "\n"
+                  << "floor-ms " << floorMs << "\n"
+                  << "pass-ms " << passMs << "\n"
+                  << "pass-over-floor " << passMs / floorMs << "\n"
+                  << "smallest-gap-excess-ms " << smallestExcess << "\n"
+                  << "mean-gap-excess-ms " << totalExcess / (double) (sent.size() - 1) << "\n"
+                  << "largest-gap-excess-ms " << largestExcess << "\n";
+
+        if (smallestExcess < 0.0)
+            ok = false;
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    juce::String portName;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+
+        if (arg == "--port" && i + 1 < argc)
+        {
+            portName = argv[++i];
+        }
+        else
+        {
+            std::cerr << "usage: upload-bench [--port NAME]\n";
+            return 2;
+        }
+    }
+
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    ZiduzOzurazFirmwareClass image;
+    std::unique_ptr<VirtualMidiPorts> virtualPorts;
+    std::unique_ptr<MidiInterfaceClass> panel;
+
+    if (portName.isEmpty())
+    {
+        virtualPorts = std::make_unique<VirtualMidiPorts> (juce::StringArray ("Bench output"));
+        panel = std::make_unique<MidiInterfaceClass> (true, false, *virtualPorts);
+        panel->setOutputDevice (1);
+    }
+    else
+    {
+        // The panel lists the devices in this order; its selector ids count from 1.
+        const auto index = JuceMidiPorts().outputNames().indexOf (portName);
+
+        if (index < 0)
+        {
+            std::cerr << "upload-bench: no MIDI output named " << portName << "\n";
+            return 1;
+        }
+
+        panel = std::make_unique<MidiInterfaceClass> (true, false);
+        panel->setOutputDevice (index + 1);
+    }
+
+    // Lets the selector's queued notification reopen the device before the pass, not during it.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+    if (! panel->IsConnected())
+    {
+        std::cerr << "upload-bench: the output did not open\n";
+        return 1;
+    }
+
+    const auto expected = messagesOf (image);
+    bool ok = true;
+
+    {
+        BasicSysexProtocolClass protocol (panel.get(), &image);
+        PassEndWatcher watcher (protocol);
+
+        const auto cpuBefore = cpuSeconds();
+        const auto startMs = juce::Time::getMillisecondCounterHiRes();
+
+        protocol.Upload();
+        juce::MessageManager::getInstance()->runDispatchLoop();
+        protocol.waitForThreadToExit (2000);
+
+        const auto cpu = cpuSeconds() - cpuBefore;
+
+        if (protocol.getProgress() != ProtocolBaseClass::Done)
+        {
+            std::cout << "pass-incomplete progress " << protocol.getProgress() << "\n";
+            ok = false;
+        }
+
+        if (virtualPorts != nullptr)
+            printPacing (virtualPorts->sent(), expected, ok);
+
+        std::cout << "wall-ms " << watcher.endMs - startMs << "\n"
+                  << "cpu-s " << cpu << "\n";
+    }
+
+    std::cout << "result " << (ok ? "ok" : "FAILED") << "\n";
+    return ok ? 0 : 1;
+}
