@@ -27,5 +27,6 @@ foreach (script IN LISTS RUVUDADUD_SCRIPT_TESTS)
     get_filename_component (dir "${script}" DIRECTORY)
     get_filename_component (subsystem "${dir}" NAME)
     add_test (NAME "${subsystem}.${name}" COMMAND bash "${script}" "$<TARGET_FILE:Ruvudadud>" "${CMAKE_CURRENT_BINARY_DIR}")
-    set_tests_properties ("${subsystem}.${name}" PROPERTIES TIMEOUT 300 RESOURCE_LOCK display SKIP_RETURN_CODE 77)
+    # Alone on the machine: they time real windows and a real sequencer in an emulated VM.
+    set_tests_properties ("${subsystem}.${name}" PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 endforeach()

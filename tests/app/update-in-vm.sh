@@ -10,14 +10,14 @@ binary=$1 check=$2 scenario=$3
 start_guest_display
 shots=${SCREENSHOTS:-$PWD}
 
-rm -f ready
-# Arrival times carry the sequencer's and the scheduler's delivery delay (seen here: a gap up to
-# 1.8 ms short after a late arrival, though the sender kept every gap; the in-process tests check
-# the sender's gaps exactly). Allow 5 ms of it.
+rm -f ready started
+# Arrival times carry the sequencer's and the emulated guest's delivery delay (seen here: a gap
+# up to 1.8 ms short after a late arrival on a quiet machine, 7.4 ms on a busy one, though the
+# sender kept every gap; the in-process tests check the sender's gaps exactly). Allow 10 ms.
 if [ "$scenario" = full ]; then
-    "$check" --ready ready --timeout 240 --jitter-ms 5 > check.txt &
+    "$check" --ready ready --started started --timeout 240 --jitter-ms 10 > check.txt &
 else
-    "$check" --ready ready --timeout 20 --partial --jitter-ms 5 > check.txt &
+    "$check" --ready ready --started started --timeout 20 --partial --jitter-ms 10 > check.txt &
 fi
 checker=$!
 for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
@@ -31,7 +31,7 @@ sleep 1
 choose_output "$id" "$check" "Midi Through Port-0"
 [ "$scenario" = full ] && import -window "$id" "$shots/vm-device-chosen.png"
 
-press_update "$id"
+press_update "$id" started
 
 if [ "$scenario" = full ]; then
     sleep 20

@@ -37,9 +37,21 @@ choose_output()
     sleep 1.5
 }
 
+# press_update WINDOW-ID [STARTED-FILE]: with a file that the listener writes when the first
+# message arrives, a click that a busy guest did not take is made again (at most three times); a
+# repeated click on a running pass does nothing, the button being disabled.
 press_update()
 {
-    xdotool mousemove --window "$1" 589 260 click 1
+    local id=$1 started=${2:-}
+    for _ in 1 2 3; do
+        xdotool mousemove --window "$id" 589 260 click 1
+        [ -n "$started" ] || return 0
+        for _ in $(seq 1 50); do
+            [ -f "$started" ] && return 0
+            sleep 0.1
+        done
+    done
+    fail "the update button did not start an upload"
 }
 
 press_close()

@@ -4,7 +4,7 @@
     whole messages, in image order, each gap at least n / 3 + 10 ms after an n-byte message.
 
         midi-through-check [--port NAME] [--timeout SECONDS] [--ready FILE] [--partial]
-                           [--jitter-ms MS]
+                           [--jitter-ms MS] [--started FILE]
         midi-through-check --list-outputs
 
     The times are taken where the messages arrive, so each carries the delivery delay of the
@@ -12,7 +12,8 @@
     though the sender kept it. --jitter-ms allows for that much (0 by default); the smallest gap
     is always printed as it was measured.
 
-    It writes FILE once it is listening, then waits for the 396 messages, or, with --partial,
+    It writes the --ready FILE once it is listening (and the --started FILE when the first
+    message has come), then waits for the 396 messages, or, with --partial,
     for the timeout, and checks the messages that came. It prints one "key value" line per
     measurement and exits 0 when every check held.
 */
@@ -86,7 +87,7 @@ namespace
 int main (int argc, char* argv[])
 {
     juce::String portName ("Midi Through Port-0");
-    juce::File readyFile;
+    juce::File readyFile, startedFile;
     int timeoutSeconds = 150;
     bool partial = false;
     double jitterMs = 0.0;
@@ -101,6 +102,8 @@ int main (int argc, char* argv[])
             timeoutSeconds = juce::String (argv[++i]).getIntValue();
         else if (arg == "--ready" && i + 1 < argc)
             readyFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else if (arg == "--started" && i + 1 < argc)
+            startedFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (arg == "--partial")
             partial = true;
         else if (arg == "--jitter-ms" && i + 1 < argc)
@@ -114,7 +117,7 @@ int main (int argc, char* argv[])
         }
         else
         {
-            std::cerr << "usage: midi-through-check [--port NAME] [--timeout SECONDS] [--ready FILE] [--partial] [--jitter-ms MS]\n";
+            std::cerr << "usage: midi-through-check [--port NAME] [--timeout SECONDS] [--ready FILE] [--partial] [--jitter-ms MS] [--started FILE]\n";
             return 2;
         }
     }
@@ -142,7 +145,12 @@ int main (int argc, char* argv[])
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
 
     while (juce::Time::getMillisecondCounterHiRes() < deadline && (partial || recorder.count() < expected.size()))
+    {
         recorder.arrived.wait (100);
+
+        if (startedFile != juce::File() && recorder.count() > 0 && ! startedFile.exists())
+            startedFile.replaceWithText ("started\n");
+    }
 
     input->stop();
     const auto arrivals = recorder.take();
