@@ -89,13 +89,12 @@ else
 fi
 
 # --- 2 and 4. in the ALSA VM ----------------------------------------------------------------
-skip=""
-[ "$(id -u)" -eq 0 ] || skip="the ALSA VM must run as root"
-case "$build/" in /tmp/*) skip="the build is under /tmp, which the VM does not see" ;; esac
+. "$top/tests/support/alsa-vm-host.sh"
+skip=$(vm_unusable_reason "$build")
 
 if [ -z "$skip" ]; then
     note "2/4 and 4/4: a whole pass over Midi Through, then $stop_runs closes mid-pass, in the ALSA VM (about 2 to 3 minutes)"
-    mkdir -p "$out/vm/home"
+    vm_workdir "$out/vm"
     (cd "$out/vm" && env -u DISPLAY HOME="$out/vm/home" "$top/tools/alsa-vm/alsa-vm" --timeout 900 -- \
         bash "$top/tools/bench/bench-in-vm.sh" "$build" "$binary" "$stop_runs") | tee "$out/vm.txt" >&2
     vm_status=${PIPESTATUS[0]}

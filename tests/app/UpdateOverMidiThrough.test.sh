@@ -12,14 +12,14 @@ build=$(cd "$2" && pwd -P)
 check="$build/midi-through-check"
 vm="$top/tools/alsa-vm/alsa-vm"
 
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: the ALSA VM must run as root (qemu reads the whole host filesystem)"; exit 77; }
-case "$build/" in
-    /tmp/*) echo "SKIP: the build is under /tmp, which the VM does not see"; exit 77 ;;
-esac
+. "$top/tests/support/alsa-vm-host.sh"
+
+reason=$(vm_unusable_reason "$build")
+[ -z "$reason" ] || { echo "SKIP: $reason"; exit 77; }
 
 work="$build/alsa-vm-update"
-rm -rf "$work"
-mkdir -p "$work/home" "$build/screenshots"
+vm_workdir "$work"
+mkdir -p "$build/screenshots"
 cd "$work" || exit 1
 
 for scenario in full close-mid-pass; do

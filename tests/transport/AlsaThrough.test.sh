@@ -9,16 +9,14 @@ build=$(cd "$2" && pwd -P)
 tests="$build/ruvudadud_tests"
 vm="$top/tools/alsa-vm/alsa-vm"
 
-[ -x "$tests" ] || { echo "FAIL: no test program at $tests"; exit 1; }
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: the ALSA VM must run as root (qemu reads the whole host filesystem)"; exit 77; }
-case "$build/" in
-    /tmp/*) echo "SKIP: the build is under /tmp, which the VM does not see"; exit 77 ;;
-esac
+. "$top/tests/support/alsa-vm-host.sh"
 
-# The guest may write only here.
+[ -x "$tests" ] || { echo "FAIL: no test program at $tests"; exit 1; }
+reason=$(vm_unusable_reason "$build")
+[ -z "$reason" ] || { echo "SKIP: $reason"; exit 77; }
+
 work="$build/alsa-vm-run"
-rm -rf "$work"
-mkdir -p "$work/home"
+vm_workdir "$work"
 cd "$work" || exit 1
 
 env -u DISPLAY HOME="$work/home" "$vm" --timeout 240 -- \
