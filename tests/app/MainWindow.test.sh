@@ -15,7 +15,7 @@ trap 'kill $app 2>/dev/null; rm -rf "$HOME"' EXIT
 "$binary" --product Other --revision 0 some-file.syx &
 app=$!
 
-id=$(wait_for_window "$title") || fail "no window titled \"$title\""
+id=$(wait_for_window "$title" 20 "$app") || fail "no window titled \"$title\""
 [ "$(window_size "$id")" = "650x400" ] || fail "window is $(window_size "$id"), expected 650x400"
 
 xdotool windowsize "$id" 800 600

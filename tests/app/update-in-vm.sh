@@ -25,7 +25,7 @@ for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
 
 "$binary" &
 app=$!
-id=$(wait_for_window "$APP_TITLE" 60) || fail "no main window"
+id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
 sleep 1
 
 choose_output "$id" "$check" "Midi Through Port-0"

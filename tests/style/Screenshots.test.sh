@@ -22,7 +22,7 @@ trap 'kill $app 2>/dev/null; rm -rf "$HOME"' EXIT
 "$binary" &
 app=$!
 
-id=$(wait_for_window "$title") || fail "no window titled \"$title\""
+id=$(wait_for_window "$title" 20 "$app") || fail "no window titled \"$title\""
 sleep 1  # let it paint
 shot="$shots/main-window.png"
 import -window "$id" "$shot" || fail "could not take the screenshot"
@@ -49,7 +49,7 @@ read -r r2 g2 b2 <<<"$(pixel 110 17)"
 
 # The Help button (94 x 30 at (538, 2) in the panel, which starts at (4, 30)) shows the help window.
 xdotool mousemove --window "$id" 589 47 click 1
-help=$(wait_for_window "Firmware Update Help" 10) || fail "the Help button showed no help window"
+help=$(wait_for_window "Firmware Update Help" 10 "$app") || fail "the Help button showed no help window"
 sleep 1
 import -window "$help" "$shots/help-window.png" || fail "could not take the help window's screenshot"
 echo "screenshot: $shots/help-window.png"

@@ -18,12 +18,17 @@ fail()
     exit 1
 }
 
-# wait_for_window NAME [SECONDS]: prints the id of the first visible window with exactly that name.
+# wait_for_window NAME [SECONDS] [PID]: prints the id of the first visible window with exactly
+# that name (of that process, when given: other programs on the display may show the same title).
 wait_for_window()
 {
-    local name=$1 limit=${2:-20} id
+    local name=$1 limit=${2:-20} pid=${3:-} id
     for _ in $(seq 1 $((limit * 10))); do
-        id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
+        if [ -n "$pid" ]; then
+            id=$(xdotool search --all --onlyvisible --pid "$pid" --name "^${name}\$" 2>/dev/null | head -n 1)
+        else
+            id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
+        fi
         if [ -n "$id" ]; then
             echo "$id"
             return 0
