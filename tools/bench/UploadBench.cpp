@@ -15,6 +15,7 @@
 */
 
 #include "firmware/ZiduzOzurazFirmwareClass.h"
+#include "tools/common/ImageMessages.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/JuceMidiPorts.h"
 #include "transport/MidiInterfaceClass.h"
@@ -33,30 +34,6 @@ namespace
         getrusage (RUSAGE_SELF, &usage);
         const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec / 1.0e6; };
         return seconds (usage.ru_utime) + seconds (usage.ru_stime);
-    }
-
-    std::vector<std::vector<juce::uint8>> messagesOf (const FirmwareBaseClass& image)
-    {
-        std::vector<std::vector<juce::uint8>> messages;
-        const auto* code = image.getCodePtr();
-        const auto size = (std::size_t) image.getSize();
-        std::size_t start = 0;
-
-        for (std::size_t i = 0; i < size; ++i)
-        {
-            if (code[i] == 0xf7)
-            {
-                messages.emplace_back (code + start, code + i + 1);
-                start = i + 1;
-            }
-        }
-
-        return messages;
-    }
-
-    double pauseAfter (const std::vector<juce::uint8>& message)
-    {
-        return (double) (message.size() / 3 + 10);
     }
 
     /** Ends the message loop once the pass has ended. No timer: the benchmark's own CPU time
@@ -101,7 +78,7 @@ namespace
             return;
         }
 
-        double floorMs = pauseAfter (expected.back());
+        double floorMs = ImageMessages::requiredPauseMs (expected.back());
         double smallestExcess = 1.0e9, largestExcess = -1.0e9, totalExcess = 0.0;
 
         for (std::size_t i = 0; i < sent.size(); ++i)
@@ -115,7 +92,7 @@ namespace
 
             if (i > 0)
             {
-                const auto required = pauseAfter (expected[i - 1]);
+                const auto required = ImageMessages::requiredPauseMs (expected[i - 1]);
                 const auto excess = sent[i].timeMs - sent[i - 1].timeMs - required;
                 floorMs += required;
                 totalExcess += excess;
@@ -124,7 +101,7 @@ namespace
             }
         }
 
-        const auto passMs = sent.back().timeMs - sent.front().timeMs + pauseAfter (expected.back());
+        const auto passMs = sent.back().timeMs - sent.front().timeMs + ImageMessages::requiredPauseMs (expected.back());
 
         std::cout << "messages " << sent.size() << "\n"
                   << "floor-ms " << floorMs << "\n"
@@ -193,7 +170,7 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    const auto expected = messagesOf (image);
+    const auto expected = ImageMessages::split (image.getCodePtr(), (std::size_t) image.getSize());
     bool ok = true;
 
     {

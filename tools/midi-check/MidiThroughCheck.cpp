@@ -19,6 +19,7 @@
 */
 
 #include "firmware/ZiduzOzurazFirmwareClass.h"
+#include "tools/common/ImageMessages.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -64,24 +65,6 @@ namespace
         std::mutex mutex;
         std::vector<Arrival> arrivals;
     };
-
-    std::vector<std::vector<juce::uint8>> builtInMessages()
-    {
-        std::vector<std::vector<juce::uint8>> messages;
-        const auto* code = ZiduzOzurazFirmwareClass::code;
-        std::size_t start = 0;
-
-        for (std::size_t i = 0; i < 236024; ++i)
-        {
-            if (code[i] == 0xf7)
-            {
-                messages.emplace_back (code + start, code + i + 1);
-                start = i + 1;
-            }
-        }
-
-        return messages;
-    }
 }
 
 int main (int argc, char* argv[])
@@ -141,7 +124,7 @@ int main (int argc, char* argv[])
     if (readyFile != juce::File())
         readyFile.replaceWithText ("listening\n");
 
-    const auto expected = builtInMessages();
+    const auto expected = ImageMessages::split (ZiduzOzurazFirmwareClass::code, sizeof (ZiduzOzurazFirmwareClass::code));
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
 
     while (juce::Time::getMillisecondCounterHiRes() < deadline && (partial || recorder.count() < expected.size()))
@@ -172,7 +155,7 @@ int main (int argc, char* argv[])
 
         if (i > 0)
         {
-            const auto required = (double) (expected[i - 1].size() / 3 + 10);
+            const auto required = ImageMessages::requiredPauseMs (expected[i - 1]);
             const auto excess = arrivals[i].timeMs - arrivals[i - 1].timeMs - required;
             floorMs += required;
             totalExcess += excess;
