@@ -105,15 +105,9 @@ void BasicSysexProtocolClass::run()
         if (! whole)
             break;
 
-        sendTime = NVTimeGet();
+        sendTime = PacingWait::monotonicClock().now();
         interface->Tx (const_cast<juce::uint8*> (messageStart), length);
-
-        // The counter counts whole milliseconds, so a reading of exactly the pause can be up to
-        // 1 ms short in real time; wait until it shows more than the pause.
-        const auto pause = length / 3 + 10;
-
-        while (NVTimeElapsed (sendTime) <= pause)
-            juce::Thread::sleep (2);
+        PacingWait::waitUntil (sendTime + PacingWait::pauseAfter (length));
 
         messageStart = readPointer;
         sent += length;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NVTime.h"
+#include "PacingWait.h"
 #include "ProtocolBaseClass.h"
 
 /**
@@ -33,7 +34,7 @@ private:
 
     double storedProgress = 0.0;            // bytes sent / size, unrounded; under protocolLock
     const juce::uint8* readPointer = nullptr;  // worker only
-    juce::uint32 sendTime = 0;              // worker only
+    PacingWait::TimePoint sendTime;         // just before the current Tx; worker only
     juce::CriticalSection protocolLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)

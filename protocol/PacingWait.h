@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <chrono>
+
+/**
+    The pause after each message of an upload, kept on a high-resolution monotonic clock.
+
+    The deadline is taken from a reading just before the message is handed over, so the time
+    the hand-over takes counts towards the pause. The wait sleeps once towards the deadline and,
+    because a sleep can end early (a signal, a spurious wake-up), reads the clock again after
+    every wake-up and sleeps again until the deadline has passed. It never spins, and nothing
+    cuts it short: a stop request is for the caller to notice after the pause.
+*/
+namespace PacingWait
+{
+    using Duration = std::chrono::nanoseconds;
+
+    /** A reading of a monotonic clock, counted from that clock's own start. */
+    using TimePoint = std::chrono::time_point<std::chrono::steady_clock, Duration>;
+
+    /** n / 3 + 10 ms after an n-byte message (integer division): close to the MIDI wire rate,
+        plus 10 ms the device needs for every message.
+    */
+    std::chrono::milliseconds pauseAfter (juce::uint32 messageLength) noexcept;
+
+    /** Where the wait reads the time and sleeps; tests put their own in. */
+    class Clock
+    {
+    public:
+        virtual ~Clock() = default;
+        virtual TimePoint now() const = 0;
+
+        /** Sleeps until the deadline or earlier; must not spin. */
+        virtual void sleepUntil (TimePoint deadline) const = 0;
+    };
+
+    /** The system's monotonic clock (CLOCK_MONOTONIC), with absolute-deadline sleeps. */
+    const Clock& monotonicClock() noexcept;
+
+    /** Returns once the clock has reached the deadline, and not before. */
+    void waitUntil (TimePoint deadline, const Clock& clock = monotonicClock());
+}
