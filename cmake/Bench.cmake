@@ -10,3 +10,8 @@ target_link_libraries (midi-through-check PRIVATE ruvudadud_core ruvudadud_warni
 # One whole upload pass, timed against its pacing floor (in memory, or on a named MIDI output).
 add_executable (upload-bench tools/bench/UploadBench.cpp)
 target_link_libraries (upload-bench PRIVATE ruvudadud_core ruvudadud_warnings)
+
+# Start-up to the first frame drawn on screen, for ours and the minimal application alike.
+find_package (X11 REQUIRED)
+add_executable (first-frame tools/bench/FirstFrame.cpp)
+target_link_libraries (first-frame PRIVATE X11::X11 ruvudadud_warnings)

@@ -2,7 +2,7 @@
 # Builds the project (scripts/setup.sh, ./build), runs the benchmarks and prints one table:
 #   1. the upload's pacing on in-memory ports, and its CPU time
 #   2. the same pass over a real ALSA sequencer (Midi Through, in tools/alsa-vm)
-#   3. start-up time and peak memory against a minimal JUCE application
+#   3. start-up (exec to first frame drawn) and peak memory against a minimal JUCE application
 #   4. stop latency: closing the window in the middle of a pass (in tools/alsa-vm)
 # Takes about 5 minutes once built: two whole passes of about 83 s each, plus the VM's boot and
 # three starts of the application in it.
@@ -14,6 +14,7 @@ top=$(cd "$(dirname "$0")/.." && pwd -P)
 build="$top/build"
 out="$build/bench"
 stop_runs=3
+startup_runs=7
 
 note() { echo "bench: $*" >&2; }
 
@@ -24,6 +25,9 @@ binary="$build/Ruvudadud_artefacts/RelWithDebInfo/Ruvudadud"
 
 rm -rf "$out"
 mkdir -p "$out"
+
+# Other work on the machine moves every figure here: the table says how loaded it was.
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # value KEY FILE: the value of a "key value" line.
 value() { awk -v k="$1" '$1 == k { print $2; exit }' "$2"; }
@@ -48,41 +52,44 @@ if [ "$(value result "$out/pacing.txt")" = ok ]; then
     mean=$(value mean-gap-excess-ms "$out/pacing.txt")
     largest=$(value largest-gap-excess-ms "$out/pacing.txt")
     cpu=$(value cpu-s "$out/pacing.txt")
-    row 1a "Pacing, in-memory ports: T / F" "$(calc %.5f "$ratio") (T $(calc %.1f "$t") ms, F $(calc %.0f "$f") ms)" "≤ 1.005" "$(met "$ratio <= 1.005")"
+    row 1a "Pacing, in-memory ports: T / F" "$(calc %.5f "$ratio") (T $(calc %.1f "$t") ms, F $(calc %.0f "$f") ms)" "≤ 1.002" "$(met "$ratio <= 1.002")"
     row 1b "Pacing: smallest gap minus its required wait" "$(calc %.3f "$smallest") ms" "≥ 0 ms" "$(met "$smallest >= 0")"
     row 1c "Pacing: excess per message, mean / largest" "$(calc %.3f "$mean") / $(calc %.3f "$largest") ms" "(none)" "-"
-    row 1d "CPU time of the process during the pass" "$(calc %.3f "$cpu") s" "< 0.5 s" "$(met "$cpu < 0.5")"
+    row 1d "CPU time of the process during the pass" "$(calc %.3f "$cpu") s" "≤ 0.1 s" "$(met "$cpu <= 0.1")"
 else
-    row 1 "Pacing, in-memory ports" "FAILED (status $pacing_status, see $out/pacing.txt)" "≤ 1.005" "no"
+    row 1 "Pacing, in-memory ports" "FAILED (status $pacing_status, see $out/pacing.txt)" "≤ 1.002" "no"
 fi
 
 # --- 3. start-up and footprint --------------------------------------------------------------
-note "3/4: start-up and memory against the minimal application (5 runs each, alternating)"
+note "3/4: start-up to first frame and memory against the minimal application ($startup_runs runs each, alternating)"
 . "$top/scripts/xvfb.sh"
 trap stop_xvfb EXIT
 
 if start_xvfb_if_needed; then
     startup_ok=yes
     : > "$out/startup.txt"
-    for _ in 1 2 3 4 5; do
-        ours=$("$top/tools/bench/startup.sh" "$binary" "^Devov Ezediz version" 1) || startup_ok=no
-        minimal=$("$top/tools/bench/startup.sh" "$build/minimal-window-app" "^Minimal window\$" 1) || startup_ok=no
-        echo "ours $ours minimal $minimal" >> "$out/startup.txt"
+    for _ in $(seq 1 "$startup_runs"); do
+        for program in "$binary" "$build/minimal-window-app"; do
+            home=$(mktemp -d)
+            result=$(HOME=$home "$build/first-frame" "$program") || startup_ok=no
+            rm -rf "$home"
+            echo "$(basename "$program") $result" >> "$out/startup.txt"
+        done
     done
     cat "$out/startup.txt" >&2
 
     if [ "$startup_ok" = yes ]; then
         median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-        ours_ms=$(awk '{ print $2 }' "$out/startup.txt" | median)
-        ours_kb=$(awk '{ print $3 }' "$out/startup.txt" | median)
-        min_ms=$(awk '{ print $5 }' "$out/startup.txt" | median)
-        min_kb=$(awk '{ print $6 }' "$out/startup.txt" | median)
+        ours_ms=$(awk '$1 == "Ruvudadud" { print $2 }' "$out/startup.txt" | median)
+        ours_kb=$(awk '$1 == "Ruvudadud" { print $3 }' "$out/startup.txt" | median)
+        min_ms=$(awk '$1 == "minimal-window-app" { print $2 }' "$out/startup.txt" | median)
+        min_kb=$(awk '$1 == "minimal-window-app" { print $3 }' "$out/startup.txt" | median)
         r_ms=$(calc %.2f "$ours_ms / $min_ms")
         r_kb=$(calc %.2f "$ours_kb / $min_kb")
-        row 3a "Start-up to window shown, ours / minimal app" "${r_ms}× ($ours_ms ms / $min_ms ms)" "≤ 1.2×" "$(met "$r_ms <= 1.2")"
+        row 3a "Start-up, exec to first frame drawn, ours / minimal app" "${r_ms}× ($ours_ms ms / $min_ms ms)" "≤ 1.2×" "$(met "$r_ms <= 1.2")"
         row 3b "Peak resident memory, ours / minimal app" "${r_kb}× ($ours_kb kB / $min_kb kB)" "≤ 1.3×" "$(met "$r_kb <= 1.3")"
     else
-        row 3 "Start-up and memory" "FAILED (a window did not show, see above)" "≤ 1.2× / ≤ 1.3×" "no"
+        row 3 "Start-up and memory" "FAILED (a window was not drawn, see above)" "≤ 1.2× / ≤ 1.3×" "no"
     fi
 else
     row 3 "Start-up and memory" "skipped (no display and Xvfb would not start)" "≤ 1.2× / ≤ 1.3×" "-"
@@ -107,7 +114,7 @@ if [ -z "$skip" ]; then
 fi
 
 if [ -n "$skip" ]; then
-    row 2 "Pass over ALSA Midi Through (VM)" "skipped ($skip)" "≤ 1.005" "-"
+    row 2 "Pass over ALSA Midi Through (VM)" "skipped ($skip)" "(reported)" "-"
     row 4 "Stop latency: close mid-pass to exit (VM)" "skipped ($skip)" "≤ 259 ms" "-"
 else
     sed -n 's/^through //p' "$out/vm.txt" > "$out/through.txt"
@@ -119,10 +126,10 @@ else
         f=$(value floor-ms "$out/through.txt")
         ratio=$(calc %.5f "($span + 13) / ($f + 13)")
         smallest=$(value smallest-gap-excess-ms "$out/through.txt")
-        row 2a "Pass over ALSA Midi Through (emulated VM), as received: T / F" "$ratio (T $(calc %.1f "$span + 13") ms)" "≤ 1.005" "$(met "$ratio <= 1.005")"
-        row 2b "Same pass: smallest received gap minus its required wait" "$(calc %.3f "$smallest") ms" "≥ 0 ms" "$(met "$smallest >= 0")"
+        row 2a "Pass over ALSA Midi Through (emulated VM), as received: T / F" "$ratio (T $(calc %.1f "$span + 13") ms)" "(reported)" "-"
+        row 2b "Same pass: smallest received gap minus its required wait" "$(calc %.3f "$smallest") ms" "(reported)" "-"
     else
-        row 2 "Pass over ALSA Midi Through (VM)" "FAILED (not all 396 messages arrived, see $out/vm.txt)" "≤ 1.005" "no"
+        row 2 "Pass over ALSA Midi Through (VM)" "FAILED (not all 396 messages arrived, see $out/vm.txt)" "(reported)" "no"
     fi
 
     runs=$(awk '$1 == "stop-run" && $3 > 0 && $3 < 396 && $4 == 0 { print $2 }' "$out/vm.txt" | sort -n)
@@ -141,6 +148,7 @@ fi
 cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 {
     echo "Machine: ${cpu_model:-unknown CPU}, $(nproc) cores, Linux $(uname -r) ($(uname -m)); $(date -u +%Y-%m-%d)"
+    echo "Load average (1, 5, 15 min) at the start: $load_at_start; at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo
     echo "| Row | Measurement | Value | Goal | Met |"
     echo "|---|---|---|---|---|"

@@ -23,6 +23,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -68,6 +69,12 @@ namespace
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PassEndWatcher)
     };
 
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    }
+
     void printPacing (const std::vector<VirtualMidiPorts::SentMessage>& sent,
                       const std::vector<std::vector<juce::uint8>>& expected, bool& ok)
     {
@@ -79,7 +86,24 @@ namespace
         }
 
         double floorMs = ImageMessages::requiredPauseMs (expected.back());
+        std::vector<double> excesses;
         double smallestExcess = 1.0e9, largestExcess = -1.0e9, totalExcess = 0.0;
+
+        // Gaps after which the worker sent a value message (one more message-manager lock
+        // round trip before the next Tx) against the others: the difference is that round trip.
+        double excessWithValue = 0.0, excessWithout = 0.0;
+        int gapsWithValue = 0;
+        std::size_t bytesSent = 0;
+        int reported = 0;
+        const auto imageSize = [&]
+        {
+            std::size_t total = 0;
+
+            for (auto& message : expected)
+                total += message.size();
+
+            return (double) total;
+        }();
 
         for (std::size_t i = 0; i < sent.size(); ++i)
         {
@@ -94,7 +118,15 @@ namespace
             {
                 const auto required = ImageMessages::requiredPauseMs (expected[i - 1]);
                 const auto excess = sent[i].timeMs - sent[i - 1].timeMs - required;
+
+                bytesSent += expected[i - 1].size();
+                const auto hundredths = juce::roundToInt ((double) bytesSent / imageSize * 100.0);
+                const bool valueMessage = hundredths != reported;
+                reported = hundredths;
+                (valueMessage ? excessWithValue : excessWithout) += excess;
+                gapsWithValue += valueMessage ? 1 : 0;
                 floorMs += required;
+                excesses.push_back (excess);
                 totalExcess += excess;
                 smallestExcess = juce::jmin (smallestExcess, excess);
                 largestExcess = juce::jmax (largestExcess, excess);
@@ -109,7 +141,11 @@ namespace
                   << "pass-over-floor " << passMs / floorMs << "\n"
                   << "smallest-gap-excess-ms " << smallestExcess << "\n"
                   << "mean-gap-excess-ms " << totalExcess / (double) (sent.size() - 1) << "\n"
-                  << "largest-gap-excess-ms " << largestExcess << "\n";
+                  << "median-gap-excess-ms " << median (excesses) << "\n"
+                  << "largest-gap-excess-ms " << largestExcess << "\n"
+                  << "mean-gap-excess-with-value-message-ms " << excessWithValue / juce::jmax (1, gapsWithValue) << "\n"
+                  << "mean-gap-excess-without-ms " << excessWithout / juce::jmax (1, (int) sent.size() - 1 - gapsWithValue) << "\n"
+                  << "gaps-with-value-message " << gapsWithValue << "\n";
 
         if (smallestExcess < 0.0)
             ok = false;
