@@ -1,6 +1,6 @@
 #include "ContentComp.h"
 
-#include "app/MessageBox.h"
+#include "firmware/MessageBox.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "style/AttachedLabel.h"

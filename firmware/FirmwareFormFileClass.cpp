@@ -1,6 +1,6 @@
 #include "FirmwareFormFileClass.h"
 
-#include "app/MessageBox.h"
+#include "MessageBox.h"
 
 namespace
 {

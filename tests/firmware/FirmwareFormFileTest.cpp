@@ -1,4 +1,4 @@
-#include "app/MessageBox.h"
+#include "firmware/MessageBox.h"
 #include "firmware/FirmwareFormFileClass.h"
 
 #include <gtest/gtest.h>
