@@ -314,7 +314,7 @@ TEST (ScrollBarDrawing, ArrowButtonsPointTheirWay)
         const auto alphaAt = [&] (juce::Point<float> p)
         {
             const auto q = turned (p, direction) * (float) size;
-            return image.getPixelAt ((int) q.x, (int) q.y).getAlpha();
+            return (int) image.getPixelAt ((int) q.x, (int) q.y).getAlpha();
         };
 
         for (const auto p : inside)
