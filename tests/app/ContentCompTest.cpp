@@ -214,10 +214,11 @@ TEST_F (ContentPanelShortPass, UpdateStaysUsableAfterAClickBetweenDoneAndTheWork
     protocol.addChangeListener (&clickAtDone);
     click (updateButton());
 
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return clickAtDone.clicked && ! protocol.isThreadRunning(); }, 10000));
+    const bool ended = MessageLoop::runUntil ([&] { return clickAtDone.clicked && ! protocol.isThreadRunning(); }, 10000);
     MessageLoop::runFor (100);  // the pass-end message
     protocol.removeChangeListener (&clickAtDone);
 
+    ASSERT_TRUE (ended);
     ASSERT_TRUE (clickAtDone.passRunningAtClick) << "the click came after the worker's end";
     EXPECT_EQ (clickAtDone.progressAfterClick, 0.0) << "the click resets the finished pass";
     EXPECT_EQ (ports.sent().size(), 3u) << "and starts no second one while the first is ending";
