@@ -1,6 +1,6 @@
 #include "ContentComp.h"
 
-#include "app/MessageBox.h"
+#include "firmware/MessageBox.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "style/AttachedLabel.h"
@@ -8,19 +8,19 @@
 const juce::Colour ContentComp::readyColour = juce::Colours::green.brighter (0.99f);
 const juce::Colour ContentComp::notReadyColour = juce::Colours::red.brighter (0.99f);
 
+juce::String ContentComp::composeInfoLine (const FirmwareBaseClass& image)
+{
+    auto line = "This software updater will update your " + image.getProduct()
+                + " firmware to version " + image.getVersion();
+
+    if (image.getRevision() != 0)
+        line << " - R" << image.getRevision();
+
+    return line;
+}
+
 namespace
 {
-    juce::String composeInfoLine (const FirmwareBaseClass& image)
-    {
-        auto line = "This software updater will update your " + image.getProduct()
-                    + " firmware to version " + image.getVersion();
-
-        if (image.getRevision() != 0)
-            line << " - R" << image.getRevision();
-
-        return line;
-    }
-
     std::unique_ptr<juce::Label> makeLabel (const juce::String& text)
     {
         return std::make_unique<juce::Label> (juce::String(), text);

@@ -30,6 +30,9 @@ public:
 
     FirmwareBaseClass* getFirmware() const noexcept { return firmware.get(); }
 
+    /** The information line: what the update installs, with " - R" and the revision unless it is 0. */
+    static juce::String composeInfoLine (const FirmwareBaseClass& image);
+
     void resized() override;
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;

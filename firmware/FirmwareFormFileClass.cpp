@@ -1,6 +1,8 @@
 #include "FirmwareFormFileClass.h"
 
-#include "app/MessageBox.h"
+#include "MessageBox.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -9,6 +11,19 @@ namespace
     void tellUser (const juce::String& title, const juce::String& message)
     {
         MessageBox::show (juce::MessageBoxIconType::NoIcon, title, message + fallbackNote);
+    }
+
+    void tellUnreadable (const juce::String& path)
+    {
+        tellUser ("File " + path + " could not be read", "A firmware file was specified, but it could not be read.");
+    }
+
+    // A FIFO or a device passes the existence check, but opening one can block until some
+    // other process opens its other end.
+    bool isRegularFile (const juce::File& file)
+    {
+        struct stat info;
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
     }
 
     juce::File fileFromPath (const juce::String& path)
@@ -30,6 +45,12 @@ FirmwareFormFileClass::FirmwareFormFileClass (juce::String path)
         return;
     }
 
+    if (! isRegularFile (file))
+    {
+        tellUnreadable (path);
+        return;
+    }
+
     const auto length = file.getSize();
 
     if (length > maximumSize)
@@ -43,7 +64,7 @@ FirmwareFormFileClass::FirmwareFormFileClass (juce::String path)
 
     if (! stream.openedOk() || ! readWhole (stream, length, *block))
     {
-        tellUser ("File " + path + " could not be read", "A firmware file was specified, but it could not be read.");
+        tellUnreadable (path);
         return;
     }
 

@@ -4,8 +4,9 @@
 
 /**
     An image read whole from a file; the file's name without its extension becomes the product.
-    A missing file, one that cannot be read whole, or one too large for the protocols' 32-bit
-    byte counts gives an empty image (size 0) after telling the user in a message box.
+    A missing file, one that is not a regular file (a FIFO, a device), one that cannot be read
+    whole, or one too large for the protocols' 32-bit byte counts gives an empty image (size 0)
+    after telling the user in a message box.
 */
 class FirmwareFormFileClass final : public FirmwareBaseClass
 {

@@ -111,6 +111,18 @@ public:
     void drawComboBoxFace (juce::Graphics&, int width, int height, bool isButtonDown,
                            int buttonX, int buttonY, int buttonW, int buttonH, const ComboBoxState&);
 
+    /** What the title bar drawing reads from the window, so that it can also be drawn from a
+        given state (whether a window is active is up to the window system). */
+    struct TitleBarState
+    {
+        juce::String name;
+        juce::Colour titlebar, background;
+        bool isActive = false;
+    };
+
+    void drawTitleBarFace (juce::Graphics&, int w, int h, int titleSpaceX, int titleSpaceW,
+                           const juce::Image* icon, bool drawTitleTextOnLeft, const TitleBarState&);
+
     //==============================================================================
     /** A glass bar: the shape of buttons, the combo box's arrow button and the progress bar.
         A flat side touches a neighbour: it gets square corners and no edge shading. */

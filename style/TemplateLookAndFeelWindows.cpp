@@ -8,16 +8,25 @@ void TemplateLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& wind
                                                       int titleSpaceX, int titleSpaceW,
                                                       const juce::Image* icon, bool drawTitleTextOnLeft)
 {
-    const auto background = window.getBackgroundColour();
+    TitleBarState state;
+    state.name = window.getName();
+    state.titlebar = WindowTitlebarColour::get (window);
+    state.background = window.getBackgroundColour();
+    state.isActive = window.isActiveWindow();
 
-    g.setGradientFill (juce::ColourGradient (WindowTitlebarColour::get (window), 0.0f, 0.0f,
-                                             background, 0.0f, (float) h, false));
+    drawTitleBarFace (g, w, h, titleSpaceX, titleSpaceW, icon, drawTitleTextOnLeft, state);
+}
+
+void TemplateLookAndFeel::drawTitleBarFace (juce::Graphics& g, int w, int h, int titleSpaceX, int titleSpaceW,
+                                            const juce::Image* icon, bool drawTitleTextOnLeft, const TitleBarState& state)
+{
+    g.setGradientFill (juce::ColourGradient (state.titlebar, 0.0f, 0.0f, state.background, 0.0f, (float) h, false));
     g.fillAll();
 
     const juce::Font font ((float) h * 0.65f, juce::Font::bold);
     g.setFont (font);
 
-    int textW = font.getStringWidth (window.getName());
+    int textW = font.getStringWidth (state.name);
     int iconW = 0, iconH = 0;
 
     if (icon != nullptr && icon->getHeight() > 0)
@@ -34,18 +43,16 @@ void TemplateLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& wind
     if (textX + textW > titleSpaceX + titleSpaceW)
         textX = titleSpaceX + titleSpaceW - textW;
 
-    const bool active = window.isActiveWindow();
-
     if (iconW > 0)
     {
-        g.setOpacity (active ? 1.0f : 0.6f);
+        g.setOpacity (state.isActive ? 1.0f : 0.6f);
         g.drawImageWithin (*icon, textX, (h - iconH) / 2, iconW, iconH, juce::RectanglePlacement::centred, false);
         textX += iconW;
         textW -= iconW;
     }
 
-    g.setColour (StylePrimitives::contrasting (background, active ? 0.7f : 0.4f));
-    g.drawText (window.getName(), textX, 0, textW, h, juce::Justification::centredLeft, true);
+    g.setColour (StylePrimitives::contrasting (state.background, state.isActive ? 0.7f : 0.4f));
+    g.drawText (state.name, textX, 0, textW, h, juce::Justification::centredLeft, true);
 }
 
 juce::Button* TemplateLookAndFeel::createDocumentWindowButton (int buttonType)

@@ -1,8 +1,27 @@
 #include "MainWindowFixture.h"
 
 #include "protocol/BasicSysexProtocolClass.h"
+#include "support/TestImage.h"
 
 using ContentPanel = MainWindowFixture;
+
+/** The main window whose protocol sends three short messages instead of the built-in image's
+    83 s, so that a whole pass ends within a fraction of a second. */
+class ContentPanelShortPass : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+
+        content->protocol->removeChangeListener (content);
+        content->protocol = std::make_unique<BasicSysexProtocolClass> (&interfacePanel(), &image);
+        content->protocol->addChangeListener (content);
+    }
+
+    // Outlives the window, whose protocol reads it.
+    TestImage image { TestImage::sysex ({ 9, 30, 9 }) };
+};
 
 TEST_F (ContentPanel, StartsRedAndDisabledWithTheInformationLine)
 {
@@ -24,6 +43,26 @@ TEST_F (ContentPanel, StartsRedAndDisabledWithTheInformationLine)
     ASSERT_NE (helpWindow(), nullptr);
     EXPECT_FALSE (helpWindow()->isVisible());
     EXPECT_EQ (window->getName(), "Devov Ezediz version 1.0.03 - R1806");
+}
+
+TEST (ImageTexts, TheRevisionShowsOnlyWhenItIsNotZero)
+{
+    struct Case
+    {
+        int revision;
+        const char* suffix;
+    };
+
+    const Case cases[] = { { 0, "" }, { 1, " - R1" }, { 1806, " - R1806" } };
+
+    for (const auto& c : cases)
+    {
+        const FirmwareBaseClass image ("Devov Ezediz", "1.0.03", c.revision);
+
+        EXPECT_EQ (MainWindow::composeTitle (image), juce::String ("Devov Ezediz version 1.0.03") + c.suffix);
+        EXPECT_EQ (ContentComp::composeInfoLine (image),
+                   juce::String ("This software updater will update your Devov Ezediz firmware to version 1.0.03") + c.suffix);
+    }
 }
 
 TEST_F (ContentPanel, LaysOutTheControlsInTheContentArea)
@@ -130,4 +169,65 @@ TEST_F (ContentPanel, DestroyingTheWindowInTheMiddleOfAPassStopsTheWorkerFirst)
     MessageLoop::runFor (300);
     EXPECT_EQ (ports.sent().size(), sentAtDestruction) << "nothing is sent once the window is gone";
     EXPECT_EQ (ports.openOutputCount(), 0);
+}
+
+TEST_F (ContentPanelShortPass, UpdateStaysUsableAfterAClickBetweenDoneAndTheWorkersEnd)
+{
+    auto& protocol = *content->protocol;
+    pick ("Pedal");
+
+    // At Done the worker still has to store its value, report "Update completed" and enable
+    // the interface panel under the message-manager lock before its pass ends. A click posted
+    // at Done reaches the message thread before that lock can, so it lands in those last steps.
+    struct ClickAtDone final : juce::ChangeListener
+    {
+        ClickAtDone (ContentComp& c, juce::Button& b) : panel (c), button (b) {}
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            if (panel.protocol->getProgress() == ProtocolBaseClass::Done && ! posted.exchange (true))
+                juce::MessageManager::callAsync ([this] { click(); });
+        }
+
+        void click()
+        {
+            // Without the message thread the worker gets as far as "Update completed", no further.
+            auto& p = *panel.protocol;
+            const auto until = juce::Time::getMillisecondCounter() + 5000;
+
+            while (p.getProgressText() != BasicSysexProtocolClass::completedText && juce::Time::getMillisecondCounter() < until)
+                juce::Thread::sleep (1);
+
+            passRunningAtClick = p.isPassRunning();
+            panel.buttonClicked (&button);
+            progressAfterClick = p.getProgress();
+            clicked = true;
+        }
+
+        ContentComp& panel;
+        juce::Button& button;
+        std::atomic<bool> posted { false };
+        bool clicked = false, passRunningAtClick = false;
+        double progressAfterClick = -1.0;
+    } clickAtDone (*content, updateButton());
+
+    protocol.addChangeListener (&clickAtDone);
+    click (updateButton());
+
+    const bool ended = MessageLoop::runUntil ([&] { return clickAtDone.clicked && ! protocol.isThreadRunning(); }, 10000);
+    MessageLoop::runFor (100);  // the pass-end message
+    protocol.removeChangeListener (&clickAtDone);
+
+    ASSERT_TRUE (ended);
+    ASSERT_TRUE (clickAtDone.passRunningAtClick) << "the click came after the worker's end";
+    EXPECT_EQ (clickAtDone.progressAfterClick, 0.0) << "the click resets the finished pass";
+    EXPECT_EQ (ports.sent().size(), 3u) << "and starts no second one while the first is ending";
+
+    EXPECT_TRUE (updateButton().isEnabled());
+    EXPECT_EQ (updateColour(), juce::Colour (0xff7ebf7e));
+    EXPECT_TRUE (interfacePanel().isEnabled());
+
+    // Usable, not only enabled: the next click sends the image again.
+    click (updateButton());
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ports.sent().size() == 6 && ! protocol.isThreadRunning(); }, 5000));
 }

@@ -1,15 +1,42 @@
 #include "app/HelpText.h"
 #include "app/HelpWindow.h"
+#include "style/StyleTestSupport.h"
+#include "style/TemplateLookAndFeel.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
 TEST (HelpText, IsTheProcedureWordForWord)
 {
-    EXPECT_EQ (Kaltoinstructions.length(), 1019);
-    EXPECT_EQ (Kaltoinstructions.retainCharacters ("\n").length(), 23);
-    EXPECT_TRUE (Kaltoinstructions.startsWith ("Firmware Update Procedure. \nThe procedure requires"));
-    EXPECT_TRUE (Kaltoinstructions.contains ("Note: You should select \"USB Audio Device\", if you use Windows XP.\n\n\nTrouble Shooting:\n"));
-    EXPECT_TRUE (Kaltoinstructions.endsWith (" - Please quit any MIDI related application on your PC or Mac.\n"));
+    // Line by line as the user reads it; several lines end in a blank.
+    const juce::String procedure (
+        "Firmware Update Procedure. \n"
+        "The procedure requires a PC or Mac with a standard USB Interface and a 9V/100mA DC power supply. \n"
+        "\n"
+        "Do following steps before you start the firmware update application on your PC or Mac: \n"
+        " 1. Unplug all cables from the pedal. \n"
+        " 2. Remove the battery. \n"
+        " 3. Connect the pedal to a PC or Mac with the USB cable. \n"
+        " 4. Press and hold the footswitch on the pedal. \n"
+        " 5. Insert a DC plug with 9V/100mA power supply. \n"
+        " 6. Check that the LED on the pedal turns on with green light. \n"
+        " 7. Release the footswitch. \n"
+        "\n"
+        "Now your PC or Mac will recognize the pedal which is ready to receive a new firmware: \n"
+        " 8. Launch the firmware update application. \n"
+        " 9. (STEP1) Select the pedal in the combo box (see note). \n"
+        "10. (STEP2) Press the update button when it turns green. \n"
+        "11. Wait for the progress bar to reach 100% and for the pedal to automatically restart. \n"
+        "\n"
+        "Note: You should select \"USB Audio Device\", if you use Windows XP.\n"
+        "\n"
+        "\n"
+        "Trouble Shooting:\n"
+        " - Please quit any MIDI related application on your PC or Mac.\n");
+
+    EXPECT_EQ (procedure.length(), 1019);
+    EXPECT_EQ (procedure.retainCharacters ("\n").length(), 23);
+    EXPECT_EQ (Kaltoinstructions, procedure);
 }
 
 TEST (HelpWindow, StartsHiddenAndClosingOnlyHidesIt)
@@ -50,4 +77,44 @@ TEST (HelpWindow, TextIsReadOnlyWrappedAndFillsTheWindow)
 
     window.setSize (300, 300);
     EXPECT_EQ (editor.getBounds(), content->getLocalBounds());
+}
+
+TEST (HelpWindow, ClickedTextGetsNoFocusFrame)
+{
+    TemplateLookAndFeel lookAndFeel;
+    DoravHelpWindowClass window;
+    window.setLookAndFeel (&lookAndFeel);
+    window.centreWithSize (550, 400);
+    window.setVisible (true);
+
+    auto& editor = dynamic_cast<DoravHelpWindowContentComp&> (*window.getContentComponent()).getTextEditor();
+    const auto outline = [&]
+    {
+        return StyleTest::render (editor.getWidth(), editor.getHeight(), [&] (juce::Graphics& g)
+        {
+            lookAndFeel.drawTextEditorOutline (g, editor.getWidth(), editor.getHeight(), editor);
+        });
+    };
+
+    // As a click in the text does; the window system may take a moment to map the window.
+    ASSERT_TRUE (MessageLoop::runUntil ([&]
+                                        {
+                                            editor.grabKeyboardFocus();
+                                            return editor.hasKeyboardFocus (true);
+                                        },
+                                        5000));
+
+    const auto clicked = outline();
+    editor.setReadOnly (false);
+    const auto editable = outline();
+    editor.setReadOnly (true);
+
+    editor.giveAwayKeyboardFocus();
+    ASSERT_FALSE (editor.hasKeyboardFocus (true));
+    const auto unfocused = outline();
+
+    EXPECT_TRUE (StyleTest::sameImage (clicked, unfocused)) << "the read-only text is framed once clicked";
+    EXPECT_FALSE (StyleTest::sameImage (editable, unfocused)) << "an editable editor with the focus is framed";
+
+    window.setLookAndFeel (nullptr);
 }

@@ -3,7 +3,7 @@
 #include "support/MessageLoop.h"
 #include "app/ContentComp.h"
 #include "app/MainWindow.h"
-#include "app/MessageBox.h"
+#include "firmware/MessageBox.h"
 #include "transport/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>

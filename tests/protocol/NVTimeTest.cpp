@@ -25,18 +25,20 @@ TEST (NVTime, DifferenceIsTheTrueElapsedTimeOnThe32BitCounter)
         EXPECT_EQ (time.NVTimeDifference (c.now, c.then), c.expected) << c.now << " - " << c.then;
 }
 
-TEST (NVTime, TaskWaitSleepsAtLeastOnceInTenMillisecondSteps)
+TEST (NVTime, TaskWaitSleepsAtLeastOnceAndUntilTheTimeHasPassed)
 {
     const NVTime time;
 
-    // 0 still sleeps once; 25 needs a third step, since two steps show only 20 or 21 ms.
-    const std::pair<juce::uint32, double> cases[] = { { 0, 10.0 }, { 25, 30.0 } };
+    // 0 still sleeps once (10 ms). 25 ends on the first 10 ms step at which the counter shows
+    // 25 ms gone: usually the third, but the second when a loaded machine stretches a sleep,
+    // so only the 25 is promised. Read on the same whole-millisecond counter as the wait's own.
+    const std::pair<juce::uint32, juce::uint32> cases[] = { { 0, 10 }, { 25, 25 } };
 
     for (auto& [ms, atLeast] : cases)
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto start = juce::Time::getMillisecondCounter();
         time.NVTaskWait (ms);
-        EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, atLeast) << "NVTaskWait (" << ms << ")";
+        EXPECT_GE (juce::Time::getMillisecondCounter() - start, atLeast) << "NVTaskWait (" << ms << ")";
     }
 }
 

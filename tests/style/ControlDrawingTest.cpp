@@ -1,6 +1,9 @@
 #include "StyleTestSupport.h"
 
+#include "style/StylePrimitives.h"
 #include "style/TemplateLookAndFeel.h"
+
+#include <vector>
 
 using StyleTest::brightness;
 using StyleTest::coloursNear;
@@ -10,12 +13,40 @@ namespace
 {
     constexpr int white = 765;  // brightness of an opaque white pixel
 
-    juce::Image drawButton (TemplateLookAndFeel& lookAndFeel, juce::TextButton& button, juce::Colour background)
+    juce::Image drawButton (TemplateLookAndFeel& lookAndFeel, juce::TextButton& button, juce::Colour background,
+                            bool isMouseOver = false, bool isButtonDown = false)
     {
         return render (button.getWidth(), button.getHeight(), [&] (juce::Graphics& g)
         {
-            lookAndFeel.drawButtonBackground (g, button, background, false, false);
+            lookAndFeel.drawButtonBackground (g, button, background, isMouseOver, isButtonDown);
         });
+    }
+
+    /** A vertical gradient's colour at proportion t of its length, blended between its stops as
+        the toolkit blends them (premultiplied). */
+    juce::Colour gradientAt (const std::vector<std::pair<double, juce::Colour>>& stops, double t)
+    {
+        size_t i = 1;
+
+        while (i + 1 < stops.size() && t > stops[i].first)
+            ++i;
+
+        const auto [p1, c1] = stops[i - 1];
+        const auto [p2, c2] = stops[i];
+        const auto f = (float) juce::jlimit (0.0, 1.0, (t - p1) / (p2 - p1));
+        const auto mix = [f] (float a, float b) { return a + (b - a) * f; };
+
+        const float alpha = mix (c1.getFloatAlpha(), c2.getFloatAlpha());
+
+        if (alpha <= 0.0f)
+            return juce::Colours::transparentBlack;
+
+        const auto channel = [&] (float v1, float v2) { return mix (v1 * c1.getFloatAlpha(), v2 * c2.getFloatAlpha()) / alpha; };
+
+        return juce::Colour::fromFloatRGBA (channel (c1.getFloatRed(), c2.getFloatRed()),
+                                            channel (c1.getFloatGreen(), c2.getFloatGreen()),
+                                            channel (c1.getFloatBlue(), c2.getFloatBlue()),
+                                            alpha);
     }
 }
 
@@ -66,6 +97,74 @@ TEST (ButtonBackground, DisabledIsDrawnAtHalfAlpha)
         const int fullAlpha = full.getPixelAt (point.x, point.y).getAlpha();
         EXPECT_GT (fullAlpha, 150) << point.toString();
         EXPECT_NEAR (half.getPixelAt (point.x, point.y).getAlpha(), fullAlpha / 2.0, 3.0) << point.toString();
+    }
+}
+
+TEST (ButtonBackground, GlassDownTheMiddleFollowsTheColourAndTheMouse)
+{
+    struct Case
+    {
+        const char* what;
+        juce::uint32 colour;
+        bool connectedOnLeft, over, down;
+    };
+
+    // The update button (green, joined to the bar on its left) and the Help button, 94 x 30.
+    const Case cases[] = {
+        { "update", 0xff7ebf7e, true, false, false },
+        { "update under the mouse", 0xff7ebf7e, true, true, false },
+        { "update pressed", 0xff7ebf7e, true, true, true },
+        { "Help", 0xffffffff, false, false, false },
+        { "Help pressed", 0xffffffff, false, true, true },
+    };
+
+    TemplateLookAndFeel lookAndFeel;
+    constexpr int w = 94, h = 30, column = w / 2;
+
+    for (const auto& c : cases)
+    {
+        juce::TextButton button;
+        button.setSize (w, h);
+        button.setConnectedEdges (c.connectedOnLeft ? juce::Button::ConnectedOnLeft : 0);
+
+        const auto image = drawButton (lookAndFeel, button, juce::Colour (c.colour), c.over, c.down);
+
+        const auto base = StylePrimitives::createBaseColour (juce::Colour (c.colour), false, c.over, c.down);
+        const float outline = (c.over || c.down) ? 1.2f : 0.7f;
+        const float top = outline * 0.5f, height = (float) h - outline;
+
+        const auto body = [&] (int row)
+        {
+            return gradientAt ({ { 0.0, base.darker (0.2f) },
+                                 { 0.03, base.withMultipliedAlpha (0.3f) },
+                                 { 0.4, base },
+                                 { 0.97, base.withMultipliedAlpha (0.3f) },
+                                 { 1.0, base.darker (0.2f) } },
+                               ((float) row + 0.5f - top) / height);
+        };
+
+        const auto highlight = [&] (int row)
+        {
+            const float from = top + height * 0.06f, to = top + height * 0.4f;
+            return gradientAt ({ { 0.0, base.brighter (10.0f) }, { 1.0, juce::Colour (0x00ffffff) } },
+                               ((float) row + 0.5f - from) / (to - from));
+        };
+
+        // Near the top the highlight lies over the body; below the middle the body alone shows.
+        for (const int row : { 3, 6 })
+            EXPECT_TRUE (coloursNear (image.getPixelAt (column, row), body (row).overlaidWith (highlight (row)), 6)) << c.what << ", row " << row;
+
+        for (const int row : { 18, 24 })
+            EXPECT_TRUE (coloursNear (image.getPixelAt (column, row), body (row), 6)) << c.what << ", row " << row;
+
+        // The thicker outline of a button under the mouse covers the top and bottom rows.
+        if (outline > 1.0f)
+        {
+            const auto line = base.darker (0.4f).withMultipliedAlpha (1.5f);
+
+            for (const int row : { 0, h - 1 })
+                EXPECT_TRUE (coloursNear (image.getPixelAt (column, row), line, 6)) << c.what << ", row " << row;
+        }
     }
 }
 
@@ -174,6 +273,59 @@ TEST (ScrollBarDrawing, ThickBarsStandClearOfTheirEdges)
         EXPECT_GE (brightness (pixel (5, thumbStart + c.inset + 2)), white - 6) << c.thickness << ": thumb's top end";
         EXPECT_LT (brightness (pixel (5, thumbStart + c.inset - 2)), white - 30) << c.thickness << ": track above the thumb";
     }
+
+    bar.setLookAndFeel (nullptr);
+}
+
+TEST (ScrollBarDrawing, ArrowButtonsPointTheirWay)
+{
+    // The up arrow: tip at (0.5, 0.2), base along y = 0.7. Points well inside it, and points
+    // inside the arrow that points the other way but outside this one.
+    const juce::Point<float> inside[] = { { 0.5f, 0.3f }, { 0.2f, 0.65f }, { 0.8f, 0.65f } };
+    const juce::Point<float> outside[] = { { 0.5f, 0.78f }, { 0.2f, 0.35f }, { 0.8f, 0.35f } };
+
+    // Each direction is the up arrow turned clockwise by a quarter per step.
+    const auto turned = [] (juce::Point<float> p, int quarters)
+    {
+        for (int i = 0; i < quarters; ++i)
+            p = { 1.0f - p.y, p.x };
+
+        return p;
+    };
+
+    TemplateLookAndFeel lookAndFeel;
+    juce::ScrollBar bar (true);
+    bar.setLookAndFeel (&lookAndFeel);
+    constexpr int size = 40;
+
+    const auto drawArrow = [&] (int direction)
+    {
+        return render (size, size, [&] (juce::Graphics& g)
+        {
+            lookAndFeel.drawScrollbarButton (g, bar, size, size, direction, true, false, false);
+        });
+    };
+
+    const char* const names[] = { "up", "right", "down", "left" };
+
+    for (int direction = 0; direction < 4; ++direction)
+    {
+        const auto image = drawArrow (direction);
+        const auto alphaAt = [&] (juce::Point<float> p)
+        {
+            const auto q = turned (p, direction) * (float) size;
+            return (int) image.getPixelAt ((int) q.x, (int) q.y).getAlpha();
+        };
+
+        for (const auto p : inside)
+            EXPECT_EQ (alphaAt (p), 255) << names[direction] << ": " << p.toString() << " of the up arrow, turned";
+
+        for (const auto p : outside)
+            EXPECT_EQ (alphaAt (p), 0) << names[direction] << ": " << p.toString() << " of the up arrow, turned";
+    }
+
+    for (const int direction : { -1, 4 })
+        EXPECT_TRUE (StyleTest::isBlank (drawArrow (direction))) << "direction " << direction;
 
     bar.setLookAndFeel (nullptr);
 }

@@ -10,8 +10,9 @@ binary=$1
 build=$2
 . "$(dirname "$0")/../support/x11.sh"
 require_display
-command -v import >/dev/null || { echo "SKIP: ImageMagick's import is missing"; exit 77; }
-command -v convert >/dev/null || { echo "SKIP: ImageMagick's convert is missing"; exit 77; }
+# scripts/setup.sh installs ImageMagick: without it this test has not run, so it must not pass.
+command -v import >/dev/null || fail "ImageMagick's import is missing (scripts/setup.sh installs it)"
+command -v convert >/dev/null || fail "ImageMagick's convert is missing (scripts/setup.sh installs it)"
 
 export HOME=$(mktemp -d)
 title="Devov Ezediz version 1.0.03 - R1806"

@@ -47,6 +47,20 @@ namespace
             dynamic_cast<GlassWindowButton&> (button).paintButton (g, isMouseOver, isButtonDown);
         });
     }
+
+    /** The darkest pixel of the bar's lower half, where the shading is lighter than any title
+        text: a pixel wholly inside a letter, so the text colour itself. */
+    juce::Colour darkestInLowerHalf (const juce::Image& bar)
+    {
+        auto darkest = juce::Colours::white;
+
+        for (int y = barHeight / 2; y < barHeight; ++y)
+            for (int x = 0; x < bar.getWidth(); ++x)
+                if (brightness (bar.getPixelAt (x, y)) < brightness (darkest))
+                    darkest = bar.getPixelAt (x, y);
+
+        return darkest;
+    }
 }
 
 //==============================================================================
@@ -60,6 +74,42 @@ TEST (TitleBar, ShadedFromTheTitleBarColourDownToTheBackground)
         const auto expected = titlebarBlue.interpolatedWith (windowBackground, ((float) row + 0.5f) / (float) barHeight);
         EXPECT_TRUE (coloursNear (image.getPixelAt (200, row), expected, 3)) << "row " << row;
     }
+}
+
+TEST (TitleBar, TitleIsDarkGreyInTheActiveWindowAndLighterInAnInactiveOne)
+{
+    struct Case
+    {
+        bool active;
+        juce::uint32 text;
+    };
+
+    // The background 0xffeff2f3 with black laid over it at 0.7, and at 0.4.
+    const Case cases[] = { { true, 0xff484949 }, { false, 0xff8f9191 } };
+
+    TemplateLookAndFeel lookAndFeel;
+
+    for (const auto& c : cases)
+    {
+        TemplateLookAndFeel::TitleBarState state;
+        state.name = "Firmware Update Help";
+        state.titlebar = titlebarBlue;
+        state.background = windowBackground;
+        state.isActive = c.active;
+
+        const auto image = render (400, barHeight, [&] (juce::Graphics& g)
+        {
+            lookAndFeel.drawTitleBarFace (g, 400, barHeight, 80, 314, nullptr, false, state);
+        });
+
+        EXPECT_TRUE (coloursNear (darkestInLowerHalf (image), juce::Colour (c.text), 3)) << (c.active ? "active" : "inactive");
+    }
+
+    // A window off the desktop is not active, and its bar is the inactive face.
+    StyledWindow styled;
+    ASSERT_FALSE (styled.window.isActiveWindow());
+    EXPECT_TRUE (coloursNear (darkestInLowerHalf (styled.drawTitleBar ("Firmware Update Help", 400, 80, 314, false)),
+                              juce::Colour (0xff8f9191), 3));
 }
 
 TEST (TitleBar, TitleIsCentredUnlessThatWouldPutItOverTheButtons)
@@ -123,6 +173,71 @@ TEST (WindowButtons, EachKindHasItsNameAndOthersNone)
 
     for (const int other : { 0, 3, 8, 7 })
         EXPECT_EQ (makeButton (lookAndFeel, other), nullptr) << other;
+}
+
+TEST (WindowButtons, EachKindHasItsColourAndSymbol)
+{
+    // The symbols as the style defines them, in the unit square.
+    juce::Path bar, plus, cross, restore;
+    bar.addLineSegment ({ 0.0f, 0.5f, 1.0f, 0.5f }, 0.25f);
+    plus.addLineSegment ({ 0.5f, 0.0f, 0.5f, 1.0f }, 0.25f);
+    plus.addLineSegment ({ 0.0f, 0.5f, 1.0f, 0.5f }, 0.25f);
+    cross.addLineSegment ({ 0.0f, 0.0f, 1.0f, 1.0f }, 0.35f);
+    cross.addLineSegment ({ 1.0f, 0.0f, 0.0f, 1.0f }, 0.35f);
+
+    // The restore symbol on its 100-unit grid, its lines 30 thick: a frame around (45, 45) to
+    // (145, 145) in front; of the frame around (0, 0) to (100, 100) behind it, what shows: its
+    // left and top sides and the ends of its bottom and right sides up to the front frame. In
+    // pieces that do not overlap, since overlapping edges would be drawn darker.
+    for (const auto& side : { juce::Rectangle<float> (30, 30, 130, 30), { 30, 130, 130, 30 }, { 30, 60, 30, 70 }, { 130, 60, 30, 70 },
+                              { -15, -15, 30, 130 }, { 15, -15, 100, 30 }, { 15, 85, 15, 30 }, { 85, 15, 30, 15 } })
+        restore.addRectangle (side);
+
+    struct Case
+    {
+        const char* what;
+        int kind;
+        bool toggledOn;
+        juce::uint32 colour;
+        const juce::Path& symbol;
+    };
+
+    const Case cases[] = {
+        { "minimise", juce::DocumentWindow::minimiseButton, false, 0xffeff2f3, bar },
+        { "maximise", juce::DocumentWindow::maximiseButton, false, 0xff9299a5, plus },
+        { "maximise while full-screen", juce::DocumentWindow::maximiseButton, true, 0xff9299a5, restore },
+        { "close", juce::DocumentWindow::closeButton, false, 0xff3273a1, cross },
+    };
+
+    TemplateLookAndFeel lookAndFeel;
+
+    for (const auto& c : cases)
+    {
+        auto button = makeButton (lookAndFeel, c.kind);
+        button->setSize (23, 26);
+        button->setToggleState (c.toggledOn, juce::dontSendNotification);
+
+        // Pressed under the mouse, so at full alpha: the 23 x 26 button's ball, 16.7 across at
+        // (3.15, 4.65), with the symbol fitted into the square 6.68 wide at (8.16, 9.66).
+        const auto actual = paintWindowButton (*button, true, true);
+        const auto expected = render (23, 26, [&] (juce::Graphics& g)
+        {
+            TemplateLookAndFeel::drawGlassSphere (g, 3.15f, 4.65f, 16.7f, juce::Colour (c.colour), 1.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.6f));
+            g.fillPath (c.symbol, c.symbol.getTransformToScaleToFit (8.16f, 9.66f, 6.68f, 6.68f, true));
+        });
+
+        // Inside the ball, clear of the ring and the ball's edge.
+        int differing = 0;
+
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x < 23; ++x)
+                if (juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f).getDistanceFrom ({ 11.5f, 13.0f }) < 7.0f
+                    && ! coloursNear (actual.getPixelAt (x, y), expected.getPixelAt (x, y), 8))
+                    ++differing;
+
+        EXPECT_EQ (differing, 0) << c.what;
+    }
 }
 
 TEST (WindowButtons, PlacedFromTheCloseButtonOutwards)

@@ -5,9 +5,10 @@
 #include <functional>
 
 /**
-    The one road by which the application shows a modal message box. It shows JUCE's box and
+    The one road by which the program shows a modal message box. It shows JUCE's box and
     returns when the user has dismissed it; a test can take the boxes instead, to see what would
-    have been shown without anyone clicking.
+    have been shown without anyone clicking. It lives with the lowest layer that shows a box (the
+    firmware file source), so that the layers above can share it and no layer includes upwards.
 */
 namespace MessageBox
 {
