@@ -192,46 +192,52 @@ TEST (SysexUploadStates, SendingIgnoresUploadAndDisablesThePanelAgainBeforeEachM
 // needs to enable the panel.
 TEST (SysexUploadStates, CompletingUploadResetsTheValueAndStartsNothing)
 {
-    // 600 of 603 bytes already round to 1.00, so the last message sends no value message.
     Rig rig (TestImage::sysex ({ 600, 3 }));
-    juce::WaitableEvent lastSent, release;
 
-    rig.panel.afterTx = [&] (std::size_t index)
+    // The completion text is posted before the worker asks for the message-manager lock to
+    // enable the panel, so the message thread hears it while the worker is still running with
+    // its pass complete: an Upload made then lands in the completing span.
+    struct UploadOnCompletion final : public juce::ChangeListener
     {
-        if (index == 1)
+        explicit UploadOnCompletion (Rig& r) : rig (r) {}
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
         {
-            lastSent.signal();
-            release.wait (5000);
+            if (done || ! juce::MessageManager::getInstance()->isThisTheMessageThread()
+                || rig.protocol->getProgressText() != completed)
+                return;
+
+            done = true;
+            threadWasRunning = rig.protocol->isThreadRunning();
+            valueBefore = rig.protocol->getProgress();
+            calls = rig.uploadAndRecord();
         }
-    };
 
+        Rig& rig;
+        bool done = false, threadWasRunning = false;
+        double valueBefore = 0.0;
+        std::vector<ChangeRecorder::Call> calls;
+    } uploader (rig);
+
+    rig.protocol->addChangeListener (&uploader);
     rig.protocol->Upload();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return lastSent.wait (0); }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return uploader.done; }, 5000));
 
-    // From here on the message loop is not run.
-    release.signal();
-    const auto deadline = now() + 5000;
-
-    while (rig.protocol->getProgressText() != completed && now() < deadline)
-        juce::Thread::sleep (1);
-
-    ASSERT_EQ (rig.protocol->getProgressText(), completed);
-    ASSERT_TRUE (rig.protocol->isThreadRunning());
-
-    const auto calls = rig.uploadAndRecord();
-    ASSERT_EQ (calls.size(), 1u);
-    EXPECT_EQ (calls[0].value, 0.0);
+    ASSERT_TRUE (uploader.threadWasRunning);
+    EXPECT_EQ (uploader.valueBefore, ProtocolBaseClass::Done);
+    ASSERT_EQ (uploader.calls.size(), 1u);
+    EXPECT_EQ (uploader.calls[0].value, 0.0);
     EXPECT_EQ (rig.protocol->getProgress(), 0.0);
 
     ASSERT_TRUE (rig.runUntilThreadEnds());
     MessageLoop::runFor (50);
+    rig.protocol->removeChangeListener (&uploader);
 
     EXPECT_EQ (rig.panel.getTxCount(), 2u) << "no new pass";
     EXPECT_EQ (rig.protocol->getProgress(), 0.0);
     EXPECT_EQ (rig.protocol->getProgressText(), completed);
     EXPECT_TRUE (rig.panel.isEnabledNow());
     EXPECT_FALSE (rig.protocol->isPassRunning());
-    rig.panel.afterTx = nullptr;
 }
 
 TEST (SysexUploadStates, StoppedUploadSendsTheWholeImageFromTheStart)
