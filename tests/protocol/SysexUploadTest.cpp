@@ -68,6 +68,7 @@ namespace
         EXPECT_EQ (rig.recorder->textsSeen(), juce::StringArray (uploading, completed));
         EXPECT_TRUE (rig.panel.isEnabledNow());
         EXPECT_FALSE (rig.protocol->isPassRunning());
+        EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::completed);
         EXPECT_FALSE (calls.back().passRunning) << "the last message tells that the pass ended";
 
         for (auto& call : calls)
@@ -126,6 +127,7 @@ TEST_P (SysexPass, SendsEachWholeMessagePacedAndCompletes)
 
     expectWholePacedPass (rig.panel, rig.image);
     expectCompletedPass (rig);
+    EXPECT_EQ (rig.panel.presenceChecks.load(), (int) rig.panel.getTxCount() + 1) << "before each message and after the last";
 }
 
 INSTANTIATE_TEST_SUITE_P (Images, SysexPass,
@@ -387,3 +389,84 @@ INSTANTIATE_TEST_SUITE_P (Images, SysexMalformedImage,
                                              ImageCase { "TrailingBytes", { 0xf0, 0x01, 0xf7, 0x05 } },
                                              ImageCase { "LastMessageUnterminated", { 0xf0, 0x01, 0xf7, 0xf0, 0x02 } }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+struct DeviceLoss
+{
+    const char* name;
+    int goneAfterTx;        // -1: gone before the pass starts
+    std::size_t txCount;    // what the pass hands over
+    double valueAfter;      // the reported value it ends with
+};
+
+class SysexDeviceLost : public ::testing::TestWithParam<DeviceLoss>
+{
+};
+
+// 609 bytes: after the third message 606 / 609 = 0.995, which would round to Done.
+TEST_P (SysexDeviceLost, EndsThePassWithNothingMoreSentAndTheControlsUsable)
+{
+    const auto loss = GetParam();
+    Rig rig (TestImage::sysex ({ 3, 3, 600, 3 }));
+
+    rig.panel.present = loss.goneAfterTx >= 0;
+    rig.panel.afterTx = [&] (std::size_t index)
+    {
+        if ((int) index == loss.goneAfterTx)
+            rig.panel.present = false;
+    };
+
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (50);
+
+    EXPECT_EQ (rig.panel.getTxCount(), loss.txCount);
+    EXPECT_EQ (rig.protocol->getProgress(), loss.valueAfter);
+    EXPECT_EQ (rig.protocol->getProgressText(), juce::String (BasicSysexProtocolClass::deviceLostText));
+    EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::deviceLost);
+    EXPECT_FALSE (rig.protocol->isPassRunning());
+    EXPECT_TRUE (rig.panel.isEnabledNow()) << "the device can be picked again";
+
+    for (auto& call : rig.recorder->getCalls())
+        EXPECT_LT (call.value, ProtocolBaseClass::Done) << "a pass that lost its device never reports Done";
+
+    // Picked again: the next update sends the whole image from its first message.
+    rig.panel.afterTx = nullptr;
+    rig.panel.present = true;
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (50);
+
+    expectWholePacedPass (rig.panel, rig.image, loss.txCount);
+    EXPECT_EQ (rig.protocol->getProgress(), ProtocolBaseClass::Done);
+    EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::completed);
+}
+
+INSTANTIATE_TEST_SUITE_P (Moments, SysexDeviceLost,
+                          ::testing::Values (DeviceLoss { "BeforeTheFirstMessage", -1, 0, 0.0 },
+                                             DeviceLoss { "AfterTheFirstMessage", 0, 1, 0.0 },
+                                             DeviceLoss { "WhenTheValueWouldRoundToDone", 2, 3, 0.99 },
+                                             DeviceLoss { "RightAfterTheLastMessage", 3, 4, 0.99 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (SysexUploadStates, ADeviceGoneAfterTheLastCheckLeavesTheUpdateCompleted)
+{
+    Rig rig (TestImage::sysex ({ 3, 600, 3 }));
+    std::atomic<int> checksAtLastTx { -1 };
+
+    rig.panel.afterTx = [&] (std::size_t index)
+    {
+        if (index == 2)
+            checksAtLastTx = rig.panel.presenceChecks.load();
+    };
+
+    rig.protocol->Upload();
+
+    // Gone as soon as the check after the last message has been answered.
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return checksAtLastTx >= 0 && rig.panel.presenceChecks > checksAtLastTx; }, 5000));
+    rig.panel.present = false;
+
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (20);
+    expectCompletedPass (rig);
+}
