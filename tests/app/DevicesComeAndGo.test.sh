@@ -9,16 +9,10 @@ set -u
 
 here=$(cd "$(dirname "$0")" && pwd -P)
 top=$(cd "$here/../.." && pwd -P)
-binary=$(realpath "$1")
-build=$(cd "$2" && pwd -P)
-check="$build/midi-through-check"
-vm="$top/tools/alsa-vm/alsa-vm"
-
 . "$top/tests/support/alsa-vm-host.sh"
 
-reason=$(vm_unusable_reason "$build")
-[ -z "$reason" ] || { echo "SKIP: $reason"; exit 77; }
 command -v tesseract >/dev/null || { echo "SKIP: no tesseract (scripts/setup.sh installs tesseract-ocr)"; exit 77; }
+vm_app_test_start "$1" "$2" alsa-vm-devices
 
 # read_text PNG CROP: the words in a part of a picture (ImageMagick geometry, empty for all of
 # it), read three times enlarged.
@@ -34,22 +28,8 @@ read_text()
     rm -f "$large"
 }
 
-work="$build/alsa-vm-devices"
-vm_workdir "$work"
-mkdir -p "$build/screenshots"
-cd "$work" || exit 1
-
 for scenario in late-device device-lost; do
-    echo "== $scenario"
-    env -u DISPLAY HOME="$work/home" SCREENSHOTS="$work" "$vm" --timeout 420 -- \
-        bash "$here/devices-in-vm.sh" "$binary" "$check" "$scenario"
-    status=$?
-    case $status in
-        0) ;;
-        125) echo "SKIP: the ALSA VM could not start (see above)"; exit 77 ;;
-        124) echo "FAIL: $scenario did not finish in the VM in time"; exit 1 ;;
-        *) echo "FAIL: $scenario (status $status)"; exit 1 ;;
-    esac
+    vm_app_scenario "$here/devices-in-vm.sh" "$scenario"
 
     case $scenario in
         late-device)
