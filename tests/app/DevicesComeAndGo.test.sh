@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Devices that come and go, with the real binary on a real ALSA sequencer inside tools/alsa-vm:
 # a MIDI device created after the application has started is offered when the selector's list
-# opens, picked, and receives the image whole and paced; the same device going away in the middle
-# of a pass makes the window say that the update failed.
+# opens, picked, and receives the image whole and in order; the same device going away in the
+# middle of a pass makes the window say that the update failed.
 #   DevicesComeAndGo.test.sh <binary> <build-dir>
 # Screenshots: <build-dir>/screenshots/vm-late-device-in-list.png, vm-device-lost.png
 set -u
