@@ -2,11 +2,15 @@
 
 #include "transport/DeviceSelector.h"
 #include "transport/MidiInterfaceClass.h"
+#include "transport/VirtualMidiPorts.h"
+
+#include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace TransportTest
@@ -61,4 +65,78 @@ namespace TransportTest
         bytes.back() = 0xf7;
         return bytes;
     }
+
+    struct MenuEntry
+    {
+        juce::String text;  // empty for a separator
+        int id = 0;
+
+        bool operator== (const MenuEntry& other) const { return text == other.text && id == other.id; }
+    };
+
+    inline void PrintTo (const MenuEntry& e, std::ostream* os) { *os << "{\"" << e.text << "\", " << e.id << "}"; }
+
+    inline std::vector<MenuEntry> entriesOf (juce::ComboBox& box)
+    {
+        std::vector<MenuEntry> entries;
+
+        for (juce::PopupMenu::MenuItemIterator items (*box.getRootMenu()); items.next();)
+        {
+            auto& item = items.getItem();
+            entries.push_back (item.isSeparator ? MenuEntry {} : MenuEntry { item.text, item.itemID });
+        }
+
+        return entries;
+    }
+
+    inline std::vector<MenuEntry> expectedEntries (const juce::StringArray& devices)
+    {
+        std::vector<MenuEntry> entries { { "(Disconnected)", devices.size() + 1 } };
+
+        if (! devices.isEmpty())
+            entries.push_back ({});
+
+        for (int i = 0; i < devices.size(); ++i)
+            entries.push_back ({ devices[i], i + 1 });
+
+        return entries;
+    }
+
+    /** A panel on virtual ports and a recorder of its change messages; makePanel returns after
+        the panel's first notification, with the recorder cleared.
+    */
+    struct PanelOnVirtualPorts : public ::testing::Test
+    {
+        PanelOnVirtualPorts (juce::StringArray outputs, juce::StringArray inputs)
+            : ports (std::move (outputs), std::move (inputs))
+        {
+        }
+
+        void makePanel (bool withOutput, bool withInput)
+        {
+            panel = std::make_unique<MidiInterfaceClass> (withOutput, withInput, ports);
+            changes = std::make_unique<ChangeRecorder> (*panel);
+            pump();
+            changes->sources.clear();
+        }
+
+        void TearDown() override
+        {
+            changes.reset();
+            panel.reset();
+        }
+
+        DeviceSelector& output() { return *selectorNamed (*panel, "Output Selector"); }
+        DeviceSelector& input() { return *selectorNamed (*panel, "Input Selector"); }
+
+        int changesAfterPump()
+        {
+            pump();
+            return (int) changes->sources.size();
+        }
+
+        VirtualMidiPorts ports;
+        std::unique_ptr<MidiInterfaceClass> panel;
+        std::unique_ptr<ChangeRecorder> changes;
+    };
 }
