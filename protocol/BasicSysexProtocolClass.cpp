@@ -60,6 +60,9 @@ void BasicSysexProtocolClass::Upload()
 
 void BasicSysexProtocolClass::run()
 {
+    messagesSent = 0;
+    bytesSent = 0;
+
     // A pedal must never receive half an image: check all of it before the first message.
     if (! imageIsWellFormed())
     {
@@ -107,6 +110,8 @@ void BasicSysexProtocolClass::run()
 
         sendTime = NVTimeGet();
         interface->Tx (const_cast<juce::uint8*> (messageStart), length);
+        ++messagesSent;
+        bytesSent += length;
 
         // The counter counts whole milliseconds, so a reading of exactly the pause can be up to
         // 1 ms short in real time; wait until it shows more than the pause.

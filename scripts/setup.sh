@@ -16,6 +16,7 @@ packages=(
     libgtest-dev googletest
     xvfb xdotool x11-utils imagemagick alsa-utils
     clang libclang-rt-14-dev llvm  # libFuzzer and the symbolizer, for scripts/fuzz.sh
+    dpkg-dev desktop-file-utils lintian man-db  # the .deb and its checks (tests/packaging)
 )
 
 missing=()

@@ -26,13 +26,7 @@ for scenario in full close-mid-pass; do
     echo "== $scenario"
     env -u DISPLAY HOME="$work/home" SCREENSHOTS="$work" "$vm" --timeout 420 -- \
         bash "$here/update-in-vm.sh" "$binary" "$check" "$scenario"
-    status=$?
-    case $status in
-        0) ;;
-        125) echo "SKIP: the ALSA VM could not start (see above)"; exit 77 ;;
-        124) echo "FAIL: $scenario did not finish in the VM in time"; exit 1 ;;
-        *) echo "FAIL: $scenario (status $status)"; exit 1 ;;
-    esac
+    vm_verdict "$scenario" $?
 done
 
 cp "$work"/vm-*.png "$build/screenshots/" 2>/dev/null

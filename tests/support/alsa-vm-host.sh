@@ -19,3 +19,15 @@ vm_workdir()
     rm -rf "$1"
     mkdir -p "$1/home"
 }
+
+# vm_verdict NAME STATUS: after one run in the VM, goes on when it passed, and otherwise ends the
+# test: skipped when the VM could not start, failed for a timeout or any other status.
+vm_verdict()
+{
+    case $2 in
+        0) return 0 ;;
+        125) echo "SKIP: the ALSA VM could not start (see above)"; exit 77 ;;
+        124) echo "FAIL: $1 did not finish in the VM in time"; exit 1 ;;
+        *) echo "FAIL: $1 (status $2)"; exit 1 ;;
+    esac
+}
