@@ -12,9 +12,10 @@ namespace
     }
 }
 
-CommandLine CommandLine::parse (const juce::StringArray& arguments)
+// The toolkit's ArgumentList trims and unquotes every argument and matches "-w" inside "-yw";
+// a device name must arrive exactly as typed, so the arguments are read here word for word.
+CommandLine CommandLine::parse (const juce::StringArray& args)
 {
-    const juce::ArgumentList args (programName, arguments);
     CommandLine result;
     int actions = 0;
 
@@ -24,39 +25,42 @@ CommandLine CommandLine::parse (const juce::StringArray& arguments)
         ++actions;
     };
 
+    const auto needsDevice = "--write needs the name or number of a MIDI output";
+
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
 
-        if (arg == "-h" || arg.isLongOption ("help"))
+        if (arg == "-h" || arg == "--help")
             take (Action::help);
-        else if (arg.isLongOption ("version"))
+        else if (arg == "--version")
             take (Action::version);
-        else if (arg == "-l" || arg.isLongOption ("list"))
+        else if (arg == "-l" || arg == "--list")
             take (Action::list);
-        else if (arg == "-i" || arg.isLongOption ("info"))
+        else if (arg == "-i" || arg == "--info")
             take (Action::info);
-        else if (arg == "-y" || arg.isLongOption ("yes"))
+        else if (arg == "-y" || arg == "--yes")
             result.assumeYes = true;
         else if (arg == "-w" || arg == "--write")
         {
-            if (i + 1 >= args.size() || args[i + 1].text.isEmpty())
-                return usageError ("--write needs the name or number of a MIDI output");
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return usageError (needsDevice);
 
             take (Action::write);
-            result.device = args[++i].text;
+            result.device = args[++i];
         }
-        else if (arg.text.startsWith ("--write="))
+        else if (arg.startsWith ("--write="))
         {
-            if (arg.getLongOptionValue().isEmpty())
-                return usageError ("--write needs the name or number of a MIDI output");
+            result.device = arg.fromFirstOccurrenceOf ("=", false, false);
+
+            if (result.device.isEmpty())
+                return usageError (needsDevice);
 
             take (Action::write);
-            result.device = arg.getLongOptionValue();
         }
         else
         {
-            return usageError ("\"" + arg.text + "\" is not an option of " + programName);
+            return usageError ("\"" + arg + "\" is not an option of " + programName);
         }
     }
 

@@ -16,11 +16,13 @@ namespace
 
     CommandLine parse (const char* arguments)
     {
-        auto words = juce::StringArray::fromTokens (arguments, true);
+        // As a shell would hand them over: split at blanks outside quotes, quotes taken away.
+        auto words = juce::StringArray::fromTokens (arguments, " ", "\"");
 
         for (auto& word : words)
             word = word.replace ("\"", "");
 
+        words.removeEmptyStrings (false);
         return CommandLine::parse (words);
     }
 }
@@ -39,8 +41,9 @@ TEST (CommandLine, ParsesEachForm)
         { "-w 2 -y",                         Action::write,   "2",                   true },
         { "--yes --write 2",                 Action::write,   "2",                   true },
         { "--write \"Midi Through Port-0\"", Action::write,   "Midi Through Port-0", false },
-        { "--write=\"Midi Through Port-0\"", Action::write,   "Midi Through Port-0", false },
+        { "--write=Pedal",                   Action::write,   "Pedal",               false },
         { "--write --yes",                   Action::write,   "--yes",               false },  // a device may be named anything
+        { "--write \" Pedal \"",              Action::write,   " Pedal ",             false },  // as typed, blanks kept
     };
 
     for (const auto& c : cases)
@@ -63,8 +66,9 @@ TEST (CommandLine, RefusesWhatMakesNoSense)
         { "--bogus",              "\"--bogus\" is not an option" },
         { "write 2",              "\"write\" is not an option" },
         { "-x",                   "\"-x\" is not an option" },
-        { "--write",              "--write needs" },
+        { "-yw 2",                "\"-yw\" is not an option" },
         { "--write=",             "--write needs" },
+        { "--write",              "--write needs" },
         { "--write \"\"",         "--write needs" },
         { "--list --info",        "not several" },
         { "--write 1 --write 2",  "not several" },

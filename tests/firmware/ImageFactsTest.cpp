@@ -20,7 +20,9 @@ TEST (ImageFacts, BuiltInImageAsTheFrontEndsShowIt)
     EXPECT_EQ (facts.placeholder, ZiduzOzurazFirmwareClass::isPlaceholder);
 
     if (ZiduzOzurazFirmwareClass::isPlaceholder)
+    {
         EXPECT_EQ (facts.manufacturerId, "00 00 00");
+    }
 }
 
 TEST (ImageFacts, ManufacturerIdPlaceholderAndDamage)
