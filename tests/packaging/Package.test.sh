@@ -21,7 +21,7 @@ expected=(
     share/man/man1/ruvudadud.1.gz
     share/man/man1/ruvudadud-cli.1.gz
     share/doc/ruvudadud/copyright
-    share/doc/ruvudadud/changelog.gz
+    share/doc/ruvudadud/changelog.Debian.gz
 )
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
