@@ -5,7 +5,6 @@ set -u
 cli=$1 check=$2 scenario=$3
 . "$(dirname "$0")/../support/x11.sh"
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 # start_checker ARGS...: listens on Midi Through until it is ready.
 start_checker()
@@ -23,8 +22,10 @@ list-and-write)
     cat list.txt
     grep -Eq '^[0-9]+  Midi Through Port-0$' list.txt || fail "--list did not show Midi Through Port-0"
 
-    # Arrival times carry the guest's delivery jitter (see tests/app/update-in-vm.sh): allow 10 ms.
-    start_checker --timeout 240 --jitter-ms 10
+    # Arrival times carry the guest's delivery jitter (see tests/app/update-in-vm.sh): one late
+    # arrival shortens the next gap seen here though the sender kept it. Seen: 16.8 ms on a busy
+    # machine. The whole span must still cover the sum of the pauses (floor-ms).
+    start_checker --timeout 240 --jitter-ms 25
     "$cli" --write "Midi Through Port-0" --yes > out.txt 2> err.txt
     status=$?
     cat out.txt err.txt
@@ -36,19 +37,25 @@ list-and-write)
     cat check.txt
     [ "$checked" -eq 0 ] || fail "Midi Through did not receive the whole image, paced"
     grep -q '^messages 396$' check.txt || fail "expected 396 messages"
+    awk '/^span-ms/ { span = $2 } /^floor-ms/ { floor = $2 } END { exit !(span >= floor) }' check.txt \
+        || fail "the whole pass took less than the sum of its pauses"
     ;;
 
 interrupt)
     number=$("$cli" --list | awk '/  Midi Through Port-0$/ { print $1 }')
     [ -n "$number" ] || fail "--list did not show Midi Through Port-0"
-    start_checker --timeout 20 --partial --jitter-ms 10
+    start_checker --timeout 20 --partial --jitter-ms 25
     "$cli" --write "$number" --yes > out.txt 2> err.txt &
     pid=$!
     sleep 4
-    sent=$(now_ms)
+    # Timed with builtins alone: in the emulated guest every process start costs about 0.15 s.
+    kill -0 "$pid" 2>/dev/null || fail "the write ended before Ctrl+C"
+    sent=${EPOCHREALTIME/./}
     kill -INT "$pid"
-    wait_for_exit "$pid" 30 || fail "Ctrl+C did not end the write"
-    took=$(( $(now_ms) - sent ))
+    wait "$pid"
+    EXIT_STATUS=$?
+    ended=${EPOCHREALTIME/./}
+    took=$(( (ended - sent) / 1000 ))
     cat out.txt err.txt
     echo "interrupt-to-exit-ms $took"
     [ "$EXIT_STATUS" -eq 130 ] || fail "status $EXIT_STATUS after Ctrl+C, expected 130"
