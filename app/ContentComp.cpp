@@ -167,7 +167,8 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         // must leave the controls usable as well.
         if (progress == ProtocolBaseClass::Done || ! protocol->isPassRunning())
         {
-            updateButton->setEnabled (true);
+            // Red and disabled if the device went away during the pass.
+            setUpdateButtonState (midiInterface->IsConnected());
             midiInterface->setEnabled (true);
         }
 

@@ -53,6 +53,7 @@ void BasicProtocolClass::run()
         markPassStarted();  // again here: Upload may have reset a pass that was just ending
         sendPass (size);
         readPointer = firmware->getCodePtr();
+        setPassResult (threadShouldExit() ? PassResult::stopped : PassResult::completed);
         markPassEnded();
     }
 }

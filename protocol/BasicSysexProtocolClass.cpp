@@ -7,6 +7,7 @@
 const char* const BasicSysexProtocolClass::uploadingText = "Uploading firmware";
 const char* const BasicSysexProtocolClass::completedText = "Update completed";
 const char* const BasicSysexProtocolClass::damagedImageText = "Firmware image is damaged: nothing was sent";
+const char* const BasicSysexProtocolClass::deviceLostText = "Update failed: the device was disconnected";
 
 namespace
 {
@@ -15,6 +16,10 @@ namespace
 
     // Longest time the message thread waits for a worker that has finished its pass to return.
     constexpr int returnTimeoutMs = 1000;
+
+    // The most a pass reports before its last message is known to have reached a device that is
+    // still there: rounding would show 0.9974 as Done.
+    constexpr double mostBeforeTheEnd = 0.99;
 }
 
 BasicSysexProtocolClass::BasicSysexProtocolClass (InterfaceBaseClass* interfaceToUse, FirmwareBaseClass* firmwareToSend)
@@ -80,6 +85,7 @@ void BasicSysexProtocolClass::run()
 
     juce::uint32 sent = 0;
     double localProgress;
+    bool deviceLost = false;
 
     {
         const juce::ScopedLock sl (protocolLock);
@@ -108,10 +114,24 @@ void BasicSysexProtocolClass::run()
         if (! whole)
             break;
 
+        if (! interface->IsDevicePresent())
+        {
+            deviceLost = true;
+            break;
+        }
+
         sendTime = NVTimeGet();
         interface->Tx (const_cast<juce::uint8*> (messageStart), length);
         ++messagesSent;
         bytesSent += length;
+
+        // The pedal may restart as soon as it has the last message, so ask now, not after the
+        // pause: a device lost since the check above must not count as a completed update.
+        if (readPointer == imageEnd && ! interface->IsDevicePresent())
+        {
+            deviceLost = true;
+            break;
+        }
 
         // The counter counts whole milliseconds, so a reading of exactly the pause can be up to
         // 1 ms short in real time; wait until it shows more than the pause.
@@ -124,28 +144,30 @@ void BasicSysexProtocolClass::run()
         sent += length;
         localProgress = (double) sent / (double) size;
 
-        setProgress (localProgress);
+        setProgress (sent == size ? localProgress : juce::jmin (localProgress, mostBeforeTheEnd));
 
         const juce::ScopedLock sl (protocolLock);
         storedProgress = localProgress;
     }
 
-    if (threadShouldExit() || sent != size)
+    if (deviceLost && ! threadShouldExit())
     {
+        reportDeviceLost();
         markPassEnded();
         return;
     }
 
-    setProgressText (completedText);
-    readPointer = firmware->getCodePtr();
-
+    if (threadShouldExit() || sent != size)
     {
-        const juce::MessageManagerLock mml (this);
-
-        if (mml.lockWasGained())
-            interface->setEnabled (true);
+        setPassResult (PassResult::stopped);
+        markPassEnded();
+        return;
     }
 
+    setPassResult (PassResult::completed);
+    setProgressText (completedText);
+    readPointer = firmware->getCodePtr();
+    enableInterface();
     markPassEnded();
 }
 
@@ -162,8 +184,21 @@ bool BasicSysexProtocolClass::imageIsWellFormed() const
 
 void BasicSysexProtocolClass::refuseDamagedImage()
 {
+    setPassResult (PassResult::imageDamaged);
     setProgressText (damagedImageText);
+    enableInterface();
+}
 
+void BasicSysexProtocolClass::reportDeviceLost()
+{
+    // The value stays where the pass stopped; the next Upload starts from the first message.
+    setPassResult (PassResult::deviceLost);
+    setProgressText (deviceLostText);
+    enableInterface();
+}
+
+void BasicSysexProtocolClass::enableInterface()
+{
     const juce::MessageManagerLock mml (this);
 
     if (mml.lockWasGained())

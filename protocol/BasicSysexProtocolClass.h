@@ -8,6 +8,10 @@
     by a pause of at least length / 3 + 10 ms (close to the MIDI wire rate), and disables the
     interface panel while it sends so that the device cannot be changed under it.
 
+    Before each message, and once more right after the last one, it asks the transport whether
+    the device is still there; once it is not, nothing more is sent and the pass ends with
+    PassResult::deviceLost and deviceLostText, its value short of Done.
+
     Locks: the protocol lock guards the stored progress. The worker never holds it while it
     takes the message-manager lock or calls the reporter, so the order is always
     message-manager lock, then protocol lock.
@@ -29,10 +33,13 @@ public:
     static const char* const uploadingText;
     static const char* const completedText;
     static const char* const damagedImageText;
+    static const char* const deviceLostText;
 
 private:
     bool imageIsWellFormed() const;
     void refuseDamagedImage();
+    void reportDeviceLost();
+    void enableInterface();
     bool disableInterface();
 
     double storedProgress = 0.0;            // bytes sent / size, unrounded; under protocolLock

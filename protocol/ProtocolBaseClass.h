@@ -35,9 +35,31 @@ public:
 
     bool isPassRunning() const noexcept { return passRunning.load(); }
 
+    /** How the last pass ended, for a front end to tell a failure from a success without
+        reading the status text. running while a pass is under way.
+    */
+    enum class PassResult
+    {
+        none,          // no pass yet
+        running,
+        completed,     // every byte went to a device that was still there
+        stopped,       // the thread was asked to exit
+        imageDamaged,  // nothing was sent
+        deviceLost     // the output device went away; the rest was not sent
+    };
+
+    PassResult getPassResult() const noexcept { return passResult.load(); }
+
 protected:
     /** Call before starting or restarting a pass (Upload does, on the message thread). */
-    void markPassStarted() noexcept { passRunning = true; }
+    void markPassStarted() noexcept
+    {
+        passResult = PassResult::running;
+        passRunning = true;
+    }
+
+    /** Call on the worker before markPassEnded, so listeners of the end can read it. */
+    void setPassResult (PassResult result) noexcept { passResult = result; }
 
     /** Call on the worker when a pass has ended, however it ended. */
     void markPassEnded();
@@ -47,6 +69,7 @@ protected:
 
 private:
     std::atomic<bool> passRunning { false };
+    std::atomic<PassResult> passResult { PassResult::none };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProtocolBaseClass)
 };

@@ -15,6 +15,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libgtest-dev googletest
     xvfb xdotool x11-utils imagemagick alsa-utils
+    tesseract-ocr  # reads the status line from screenshots in the VM test of the application
     clang libclang-rt-14-dev llvm  # libFuzzer and the symbolizer, for scripts/fuzz.sh
     dpkg-dev desktop-file-utils lintian man-db  # the .deb and its checks (tests/packaging)
 )

@@ -7,6 +7,9 @@ DeviceSelector::DeviceSelector (const juce::String& componentName)
 
 void DeviceSelector::showPopup()
 {
+    if (onListOpening != nullptr)
+        onListOpening();
+
     idShownWhenOpened = getSelectedId();
 
     // The pop-up list runs each picked item's action as well as setting the selection, which

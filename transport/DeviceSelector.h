@@ -19,6 +19,11 @@ public:
     */
     std::function<void()> onSamePick;
 
+    /** Called on the message thread just before the pop-up list is built, so that the entries
+        can be read afresh.
+    */
+    std::function<void()> onListOpening;
+
     void showPopup() override;
 
 private:

@@ -8,8 +8,8 @@
     selectors) and announces each device choice it acts on as a change message whose source is
     the transport itself.
 
-    Threads: everything runs on the message thread except Tx (and Rx), which the protocol's
-    worker thread calls without holding any lock of its own.
+    Threads: everything runs on the message thread except Tx, Rx and IsDevicePresent, which
+    the protocol's worker thread calls without holding any lock of its own.
 */
 class InterfaceBaseClass : public juce::Component
                          , public juce::ChangeBroadcaster
@@ -28,6 +28,14 @@ public:
 
     /** True when the devices are open and an upload can go ahead. */
     virtual bool IsConnected() = 0;
+
+    /** True while the open output device is still there. The system does not say when a device
+        goes away (an unplugged pedal takes what it is sent and drops it), so a sender asks
+        before each message and once more right after the last, and stops when it is false.
+        Called on the sending thread; never waits on the device. A transport that cannot tell
+        answers as IsConnected does.
+    */
+    virtual bool IsDevicePresent() { return IsConnected(); }
 
     /** The height the panel wants (not its current height). */
     virtual int getHeight() = 0;

@@ -4,16 +4,10 @@
 
 namespace
 {
-    juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
+    juce::CriticalSection& toolkitDeviceLock()
     {
-        juce::StringArray names;
-
-        for (auto& device : devices)
-            names.add (device.name);
-
-        // Two devices of one name must stay apart in a selector.
-        names.appendNumbersToDuplicates (true, true);
-        return names;
+        static juce::CriticalSection lock;
+        return lock;
     }
 
     class JuceOutputPort final : public MidiOutputPort
@@ -22,6 +16,12 @@ namespace
         explicit JuceOutputPort (std::unique_ptr<juce::MidiOutput> deviceToUse)
             : device (std::move (deviceToUse))
         {
+        }
+
+        ~JuceOutputPort() override
+        {
+            const juce::ScopedLock sl (toolkitDeviceLock());
+            device.reset();
         }
 
         void send (const void* data, std::size_t numBytes) override
@@ -49,6 +49,12 @@ namespace
         {
         }
 
+        ~JuceInputPort() override
+        {
+            const juce::ScopedLock sl (toolkitDeviceLock());
+            device.reset();
+        }
+
         // The toolkit's MidiInput stops itself when deleted and waits for a delivery in progress.
         void start() override { device->start(); }
         void stop() override { device->stop(); }
@@ -60,38 +66,42 @@ namespace
     };
 }
 
-juce::StringArray JuceMidiPorts::outputNames()
+juce::Array<juce::MidiDeviceInfo> JuceMidiPorts::outputDevices()
 {
-    return namesOf (juce::MidiOutput::getAvailableDevices());
+    const juce::ScopedLock sl (toolkitDeviceLock());
+    return juce::MidiOutput::getAvailableDevices();
 }
 
-juce::StringArray JuceMidiPorts::inputNames()
+juce::Array<juce::MidiDeviceInfo> JuceMidiPorts::inputDevices()
 {
-    return namesOf (juce::MidiInput::getAvailableDevices());
+    const juce::ScopedLock sl (toolkitDeviceLock());
+    return juce::MidiInput::getAvailableDevices();
 }
 
-std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput (int index)
+std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput (const juce::MidiDeviceInfo& device)
 {
-    auto devices = juce::MidiOutput::getAvailableDevices();
+    const juce::ScopedLock sl (toolkitDeviceLock());
 
-    if (! juce::isPositiveAndBelow (index, devices.size()))
+    // The toolkit opens by identifier alone; the name makes sure it is still the same device.
+    if (! juce::MidiOutput::getAvailableDevices().contains (device))
         return {};
 
-    if (auto device = juce::MidiOutput::openDevice (devices.getReference (index).identifier))
-        return std::make_unique<JuceOutputPort> (std::move (device));
+    if (auto opened = juce::MidiOutput::openDevice (device.identifier))
+        return std::make_unique<JuceOutputPort> (std::move (opened));
 
     return {};
 }
 
-std::unique_ptr<MidiInputPort> JuceMidiPorts::openInput (int index, juce::MidiInputCallback& callback)
+std::unique_ptr<MidiInputPort> JuceMidiPorts::openInput (const juce::MidiDeviceInfo& device,
+                                                        juce::MidiInputCallback& callback)
 {
-    auto devices = juce::MidiInput::getAvailableDevices();
+    const juce::ScopedLock sl (toolkitDeviceLock());
 
-    if (! juce::isPositiveAndBelow (index, devices.size()))
+    if (! juce::MidiInput::getAvailableDevices().contains (device))
         return {};
 
-    if (auto device = juce::MidiInput::openDevice (devices.getReference (index).identifier, &callback))
-        return std::make_unique<JuceInputPort> (std::move (device));
+    if (auto opened = juce::MidiInput::openDevice (device.identifier, &callback))
+        return std::make_unique<JuceInputPort> (std::move (opened));
 
     return {};
 }

@@ -3,20 +3,27 @@
 #include "transport/MidiPorts.h"
 
 /**
-    The system's MIDI devices through the toolkit. The lists are read afresh on every call, and
-    a device is opened by the identifier of the entry at the given index of the list as it
-    stands at that moment.
+    The system's MIDI devices through the toolkit. The lists are read afresh on every call.
+
+    The toolkit's ALSA layer shares one sequencer client, made and freed on demand, between
+    every list reading, open and close in the process, without a lock of its own; all of those
+    go through one process-wide lock here, so the upload worker's presence test may run while
+    the message thread closes a device. Sending takes no part in it.
 */
 class JuceMidiPorts final : public MidiPorts
 {
 public:
     JuceMidiPorts() = default;
 
-    juce::StringArray outputNames() override;
-    juce::StringArray inputNames() override;
+    juce::Array<juce::MidiDeviceInfo> outputDevices() override;
+    juce::Array<juce::MidiDeviceInfo> inputDevices() override;
 
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override;
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::MidiDeviceInfo& device) override;
+    std::unique_ptr<MidiInputPort> openInput (const juce::MidiDeviceInfo& device,
+                                              juce::MidiInputCallback& callback) override;
+
+    using MidiPorts::openOutput;
+    using MidiPorts::openInput;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceMidiPorts)

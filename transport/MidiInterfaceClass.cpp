@@ -20,22 +20,27 @@ MidiInterfaceClass::MidiInterfaceClass (bool withOutputSelector, bool withInputS
     , hasOutputSelector (withOutputSelector)
 {
     if (hasOutputSelector)
-    {
-        outputDeviceNames = ports.outputNames();
-        numOutputDevices = outputDeviceNames.size();
-        outputSelector = makeSelector ("Output Selector", "Select an output device:", outputDeviceNames, outputLabel);
-    }
+        outputSelector = makeSelector ("Output Selector", "Select an output device:", outputLabel);
 
     if (hasInputSelector)
-    {
-        inputDeviceNames = ports.inputNames();
-        numInputDevices = inputDeviceNames.size();
-        inputSelector = makeSelector ("Input Selector", "Select an input device:", inputDeviceNames, inputLabel);
-    }
+        inputSelector = makeSelector ("Input Selector", "Select an input device:", inputLabel);
+
+    // The notification arrives once the message loop runs and is handled like a user's pick
+    // of "(Disconnected)", so the owner hears one change message for the initial state.
+    refreshOutputList (juce::sendNotificationAsync);
+    refreshInputList (juce::sendNotificationAsync);
+
+    for (auto* selector : { outputSelector.get(), inputSelector.get() })
+        if (selector != nullptr)
+            selector->addListener (this);
+
+    startTimer (presenceCheckIntervalMs);
 }
 
 MidiInterfaceClass::~MidiInterfaceClass()
 {
+    stopTimer();
+
     outputLabel.reset();
     outputSelector.reset();
     inputLabel.reset();
@@ -46,7 +51,6 @@ MidiInterfaceClass::~MidiInterfaceClass()
 }
 
 std::unique_ptr<DeviceSelector> MidiInterfaceClass::makeSelector (const juce::String& name, const juce::String& prompt,
-                                                                 const juce::StringArray& deviceNames,
                                                                  std::unique_ptr<AttachedLabel>& label)
 {
     auto selector = std::make_unique<DeviceSelector> (name);
@@ -56,21 +60,69 @@ std::unique_ptr<DeviceSelector> MidiInterfaceClass::makeSelector (const juce::St
     label = std::make_unique<AttachedLabel> (prompt);
     label->attachToComponent (selector.get(), false);
 
-    const auto disconnectedId = deviceNames.size() + 1;
-    selector->addItem ("(Disconnected)", disconnectedId);
-
-    if (! deviceNames.isEmpty())
-        selector->addSeparator();
-
-    selector->addItemList (deviceNames, 1);
-
-    // The notification arrives once the message loop runs and is handled like a user's pick,
-    // so the owner hears one change message for the initial state.
-    selector->setSelectedId (disconnectedId, juce::sendNotificationAsync);
-    selector->addListener (this);
     selector->onSamePick = [this, box = selector.get()] { comboBoxChanged (box); };
+    selector->onListOpening = [this] { refreshDeviceLists(); };
 
     return selector;
+}
+
+namespace
+{
+    juce::StringArray entryTextsOf (const juce::Array<juce::MidiDeviceInfo>& devices)
+    {
+        juce::StringArray names;
+
+        for (auto& device : devices)
+            names.add (device.name);
+
+        // Two devices of one name must stay apart in a selector.
+        names.appendNumbersToDuplicates (true, true);
+        return names;
+    }
+
+    /** Fills a selector from a fresh reading and shows the open device, or "(Disconnected)". */
+    void showDevices (juce::ComboBox& selector, const juce::StringArray& entryTexts, int openIndex,
+                      juce::NotificationType notification)
+    {
+        const auto disconnectedId = entryTexts.size() + 1;
+
+        selector.clear (juce::dontSendNotification);
+        selector.addItem ("(Disconnected)", disconnectedId);
+
+        if (! entryTexts.isEmpty())
+            selector.addSeparator();
+
+        selector.addItemList (entryTexts, 1);
+        selector.setSelectedId (openIndex >= 0 ? openIndex + 1 : disconnectedId, notification);
+    }
+}
+
+void MidiInterfaceClass::refreshDeviceLists()
+{
+    // A device that has gone is closed (and said so) before the new list hides it.
+    closeVanishedDevices();
+    refreshOutputList (juce::dontSendNotification);
+    refreshInputList (juce::dontSendNotification);
+}
+
+void MidiInterfaceClass::refreshOutputList (juce::NotificationType notification)
+{
+    if (! hasOutputSelector)
+        return;
+
+    outputDevices = ports.outputDevices();
+    outputDeviceNames = entryTextsOf (outputDevices);
+    showDevices (*outputSelector, outputDeviceNames, midiOutput != nullptr ? outputDevices.indexOf (openOutputInfo) : -1, notification);
+}
+
+void MidiInterfaceClass::refreshInputList (juce::NotificationType notification)
+{
+    if (! hasInputSelector)
+        return;
+
+    inputDevices = ports.inputDevices();
+    inputDeviceNames = entryTextsOf (inputDevices);
+    showDevices (*inputSelector, inputDeviceNames, midiInput != nullptr ? inputDevices.indexOf (openInputInfo) : -1, notification);
 }
 
 //==============================================================================
@@ -80,12 +132,12 @@ void MidiInterfaceClass::comboBoxChanged (juce::ComboBox* box)
     {
         const auto id = outputSelector->getSelectedId();
 
-        if (id <= numOutputDevices)
+        if (id <= outputDevices.size())
         {
             openOutputDevice (id);
             sendChangeMessage();
         }
-        else if (id == numOutputDevices + 1)
+        else if (id == outputDevices.size() + 1)
         {
             setOutputDisconnected();
             sendChangeMessage();
@@ -96,12 +148,12 @@ void MidiInterfaceClass::comboBoxChanged (juce::ComboBox* box)
     {
         const auto id = inputSelector->getSelectedId();
 
-        if (id <= numInputDevices)
+        if (id <= inputDevices.size())
         {
             openInputDevice (id);
             sendChangeMessage();
         }
-        else if (id == numInputDevices + 1)
+        else if (id == inputDevices.size() + 1)
         {
             setInputDisconnected();
             sendChangeMessage();
@@ -133,35 +185,41 @@ void MidiInterfaceClass::openOutputDevice (int id)
 {
     setOutputDisconnected();
 
-    // An id of 0 or below asks for a negative index, which the ports refuse.
-    if (id <= numOutputDevices)
-        replaceOutput (ports.openOutput (id - 1));
+    // The entry's own device, or nothing: the ports refuse a device they no longer list.
+    if (juce::isPositiveAndNotGreaterThan (id, outputDevices.size()) && id > 0)
+    {
+        const auto device = outputDevices[id - 1];
+        replaceOutput (ports.openOutput (device), device);
+    }
 }
 
 void MidiInterfaceClass::setOutputDisconnected()
 {
-    replaceOutput (nullptr);
+    replaceOutput (nullptr, {});
 }
 
-void MidiInterfaceClass::replaceOutput (std::unique_ptr<MidiOutputPort> newOutput)
+void MidiInterfaceClass::replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device)
 {
+    std::shared_ptr<MidiOutputPort> oldOutput (std::move (newOutput));
+
     {
-        // A Tx in progress finishes with the old device before it is taken away.
         const juce::ScopedLock sl (outputLock);
-        std::swap (midiOutput, newOutput);
+        std::swap (midiOutput, oldOutput);
+        openOutputInfo = midiOutput != nullptr ? device : juce::MidiDeviceInfo();
     }
 
-    // Closed outside the lock: Tx never waits for a device to shut down.
-    newOutput.reset();
+    // Let go outside the lock: the device closes here, or when a Tx still using it returns.
+    oldOutput.reset();
 }
 
 void MidiInterfaceClass::openInputDevice (int id)
 {
     setInputDisconnected();
 
-    if (id <= numInputDevices)
+    if (juce::isPositiveAndNotGreaterThan (id, inputDevices.size()) && id > 0)
     {
-        midiInput = ports.openInput (id - 1, *this);
+        openInputInfo = inputDevices[id - 1];
+        midiInput = ports.openInput (openInputInfo, *this);
 
         // Devices open stopped.
         if (midiInput != nullptr)
@@ -183,6 +241,59 @@ void MidiInterfaceClass::setInputDisconnected()
     }
 }
 
+//==============================================================================
+bool MidiInterfaceClass::IsDevicePresent()
+{
+    juce::MidiDeviceInfo device;
+
+    {
+        const juce::ScopedLock sl (outputLock);
+
+        if (midiOutput == nullptr)
+            return false;
+
+        device = openOutputInfo;
+    }
+
+    return ports.isOutputPresent (device);
+}
+
+bool MidiInterfaceClass::closeOutputIfGone()
+{
+    if (midiOutput == nullptr || IsDevicePresent())
+        return false;
+
+    setOutputDisconnected();
+    outputSelector->setSelectedId (outputDevices.size() + 1, juce::dontSendNotification);
+    return true;
+}
+
+bool MidiInterfaceClass::closeInputIfGone()
+{
+    if (midiInput == nullptr || ports.inputDevices().contains (openInputInfo))
+        return false;
+
+    setInputDisconnected();
+    inputSelector->setSelectedId (inputDevices.size() + 1, juce::dontSendNotification);
+    return true;
+}
+
+bool MidiInterfaceClass::closeVanishedDevices()
+{
+    const auto outputClosed = closeOutputIfGone();
+    const auto inputClosed = closeInputIfGone();
+
+    if (outputClosed || inputClosed)
+        sendChangeMessage();
+
+    return outputClosed || inputClosed;
+}
+
+void MidiInterfaceClass::timerCallback()
+{
+    closeVanishedDevices();
+}
+
 bool MidiInterfaceClass::IsConnected()
 {
     // The device pointers only; a device that went away while open still counts.
@@ -201,10 +312,15 @@ bool MidiInterfaceClass::IsConnected()
 //==============================================================================
 int MidiInterfaceClass::Tx (void* data, unsigned long length)
 {
-    const juce::ScopedLock sl (outputLock);
+    std::shared_ptr<MidiOutputPort> output;
 
-    if (midiOutput != nullptr && length > 0)
-        midiOutput->send (data, (std::size_t) length);
+    {
+        const juce::ScopedLock sl (outputLock);
+        output = midiOutput;
+    }
+
+    if (output != nullptr && length > 0)
+        output->send (data, (std::size_t) length);
 
     return 0;
 }

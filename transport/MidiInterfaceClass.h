@@ -14,17 +14,24 @@
     prompt above it. It opens the chosen devices, sends the protocols' bytes to the output and
     keeps the bytes that arrive at the input in a 256-byte ring for Rx.
 
-    Selector ids: the device at position i of the list read at construction has the id i + 1,
-    "(Disconnected)" has the id N + 1. An id opens whatever the system lists at index id - 1 at
-    the moment of opening.
+    Devices come and go. The lists are read at construction and again each time a selector's
+    list is opened (refreshDeviceLists), so a device plugged in late is offered. Selector ids go
+    by the list the selector shows: the device at position i has the id i + 1, "(Disconnected)"
+    N + 1. Each entry keeps the identifier and name of the device it was read from and opens
+    exactly that device, or nothing if it has gone. The system says nothing when an open device
+    goes away, so a timer looks for it in the system's list every few hundred ms: once it has
+    gone the direction closes, its selector shows "(Disconnected)" and a change message goes
+    out. A sender asks IsDevicePresent for the same answer without waiting for the timer.
 
-    Threads: the message thread does everything except Tx (the upload worker; it may run while
-    the message thread changes devices, so the output is handed over under a lock), Rx (a worker;
-    lock-free) and handleIncomingMidiMessage (the device's thread; the ring's only writer).
+    Threads: the message thread does everything except Tx and IsDevicePresent (the upload
+    worker; the output is handed over under a lock that is never held across a send, so a
+    device that has gone cannot keep the message thread waiting), Rx (a worker; lock-free) and
+    handleIncomingMidiMessage (the device's thread; the ring's only writer).
 */
 class MidiInterfaceClass final : public InterfaceBaseClass
                                , public juce::ComboBox::Listener
                                , public juce::MidiInputCallback
+                               , private juce::Timer
 {
 public:
     /** The system's MIDI devices. */
@@ -40,6 +47,7 @@ public:
     unsigned long Rx (void* buffer, unsigned long length) override;
     int Tx (void* data, unsigned long length) override;
     bool IsConnected() override;
+    bool IsDevicePresent() override;
     int getHeight() override;
     void setOutputDevice (int id) override;
     void setInputDevice (int id) override;
@@ -48,8 +56,8 @@ public:
     void comboBoxChanged (juce::ComboBox* box) override;
 
     //==============================================================================
-    /** Close the device of that direction and open the one with this selector id (ids above
-        the list leave it closed). No change message.
+    /** Close the device of that direction and open the one with this selector id in the list
+        the selector shows (ids outside it leave it closed). No change message.
     */
     void openOutputDevice (int id);
     void openInputDevice (int id);
@@ -58,30 +66,52 @@ public:
     void setOutputDisconnected();
     void setInputDisconnected();
 
+    /** Reads both device lists again and shows them; the open device stays the selected entry
+        while it is listed. Opening a selector's list does this.
+    */
+    void refreshDeviceLists();
+
+    /** The lists the selectors show; the entry at index i has the id i + 1. */
+    const juce::Array<juce::MidiDeviceInfo>& getOutputDevices() const noexcept { return outputDevices; }
+    const juce::Array<juce::MidiDeviceInfo>& getInputDevices() const noexcept { return inputDevices; }
+
+    /** Closes each open device that the system no longer lists, shows "(Disconnected)" for it
+        and sends one change message. The timer calls this; true if something was closed.
+    */
+    bool closeVanishedDevices();
+
+    static constexpr int presenceCheckIntervalMs = 300;
+
 private:
     MidiInterfaceClass (bool withOutputSelector, bool withInputSelector,
                         std::unique_ptr<MidiPorts> ownedPorts, MidiPorts* borrowedPorts);
 
     std::unique_ptr<DeviceSelector> makeSelector (const juce::String& name, const juce::String& prompt,
-                                                const juce::StringArray& deviceNames,
                                                 std::unique_ptr<AttachedLabel>& label);
-    void replaceOutput (std::unique_ptr<MidiOutputPort> newOutput);
+    void refreshOutputList (juce::NotificationType notification);
+    void refreshInputList (juce::NotificationType notification);
+    void replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device);
+    bool closeOutputIfGone();
+    bool closeInputIfGone();
+    void timerCallback() override;
 
     // Declared first so the devices it opened are closed before it goes.
     std::unique_ptr<MidiPorts> ownedPorts;
     MidiPorts& ports;
 
-    int numOutputDevices = 0;
-    int numInputDevices = 0;
     const bool hasInputSelector;
     const bool hasOutputSelector;
 
-    juce::StringArray outputDeviceNames;
-    juce::CriticalSection outputLock;  // guards midiOutput between Tx and the message thread
-    std::unique_ptr<MidiOutputPort> midiOutput;
+    juce::Array<juce::MidiDeviceInfo> outputDevices;  // as the output selector shows them
+    juce::StringArray outputDeviceNames;             // their entries' texts
+    juce::CriticalSection outputLock;  // guards midiOutput and openOutputInfo; never held across a send
+    std::shared_ptr<MidiOutputPort> midiOutput;  // Tx keeps its own reference while it sends
+    juce::MidiDeviceInfo openOutputInfo;
 
+    juce::Array<juce::MidiDeviceInfo> inputDevices;
     juce::StringArray inputDeviceNames;
     std::unique_ptr<MidiInputPort> midiInput;
+    juce::MidiDeviceInfo openInputInfo;
     std::atomic<bool> inputOpen { false };  // what Rx sees of midiInput
 
     std::unique_ptr<DeviceSelector> outputSelector;

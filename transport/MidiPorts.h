@@ -33,27 +33,48 @@ public:
 };
 
 /**
-    The MIDI devices as the interface panel sees them: two lists of names, opened by their index
-    in the list as it stands at the moment of opening. The application uses the system's devices
-    (JuceMidiPorts); tests use VirtualMidiPorts.
+    The MIDI devices as the interface panel sees them: two lists of devices, each with the
+    toolkit's identifier and name, read afresh on every call. A device is opened by the entry it
+    was listed under, and only while the system still lists a device with that identifier AND
+    that name: ALSA hands a freed client number to the next client, so an identifier alone can
+    come to name another device. The application uses the system's devices (JuceMidiPorts);
+    tests use VirtualMidiPorts.
 
-    Everything here is called on the message thread, except MidiOutputPort::send (the upload
-    worker) and the input callback (the device's own thread).
+    Threads: the lists, the opens and the presence test may be called from any thread (the
+    upload worker asks isOutputPresent once per message); MidiOutputPort::send runs on the
+    upload worker and the input callback on the device's own thread.
 */
 class MidiPorts
 {
 public:
     virtual ~MidiPorts() = default;
 
-    virtual juce::StringArray outputNames() = 0;
-    virtual juce::StringArray inputNames() = 0;
+    virtual juce::Array<juce::MidiDeviceInfo> outputDevices() = 0;
+    virtual juce::Array<juce::MidiDeviceInfo> inputDevices() = 0;
 
-    /** Null when the index is outside the current list or the device cannot be opened. */
-    virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
+    /** Null when no listed device has both this identifier and name, or it cannot be opened. */
+    virtual std::unique_ptr<MidiOutputPort> openOutput (const juce::MidiDeviceInfo& device) = 0;
 
-    /** Null when the index is outside the current list or the device cannot be opened. The port
-        is returned stopped; received messages go to the callback on the device's own thread,
-        whole (each SysEx once its F7 has arrived).
+    /** Null when no listed device has both this identifier and name, or it cannot be opened. The
+        port is returned stopped; received messages go to the callback on the device's own
+        thread, whole (each SysEx once its F7 has arrived).
     */
-    virtual std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) = 0;
+    virtual std::unique_ptr<MidiInputPort> openInput (const juce::MidiDeviceInfo& device,
+                                                      juce::MidiInputCallback& callback) = 0;
+
+    /** True while the system lists an output with both this identifier and name. Never waits on
+        the device itself.
+    */
+    virtual bool isOutputPresent (const juce::MidiDeviceInfo& device)
+    {
+        return outputDevices().contains (device);
+    }
+
+    /** The names alone, in list order (a device is found by name in tools and tests). */
+    juce::StringArray outputNames();
+    juce::StringArray inputNames();
+
+    /** Opens the device at this index of the list as it stands now; null outside the list. */
+    std::unique_ptr<MidiOutputPort> openOutput (int index);
+    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback);
 };

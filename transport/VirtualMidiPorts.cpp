@@ -7,17 +7,19 @@
 
 struct VirtualMidiPorts::Output
 {
-    explicit Output (int i) : index (i) {}
+    Output (int i, juce::MidiDeviceInfo d) : index (i), device (std::move (d)) {}
 
     const int index;
+    const juce::MidiDeviceInfo device;
     std::atomic<bool> present { true };
 };
 
 struct VirtualMidiPorts::Input
 {
-    Input (int i, juce::MidiInputCallback& c) : index (i), callback (c) {}
+    Input (int i, juce::MidiDeviceInfo d, juce::MidiInputCallback& c) : index (i), device (std::move (d)), callback (c) {}
 
     const int index;
+    const juce::MidiDeviceInfo device;
     juce::MidiInputCallback& callback;
     std::atomic<bool> present { true };
     bool started = false;  // guarded by delivery
@@ -77,10 +79,28 @@ private:
 };
 
 //==============================================================================
-VirtualMidiPorts::VirtualMidiPorts (juce::StringArray outputNamesToUse, juce::StringArray inputNamesToUse)
-    : outputs (std::move (outputNamesToUse))
-    , inputs (std::move (inputNamesToUse))
+namespace
 {
+    juce::Array<juce::MidiDeviceInfo> withoutName (juce::Array<juce::MidiDeviceInfo> devices, const juce::String& name)
+    {
+        devices.removeIf ([&] (auto& d) { return d.name == name; });
+        return devices;
+    }
+
+    // Open ports of a device that is no longer listed go dead for good.
+    template <typename Port>
+    void markGone (std::vector<std::shared_ptr<Port>>& open, const juce::Array<juce::MidiDeviceInfo>& listed)
+    {
+        for (auto& port : open)
+            if (! listed.contains (port->device))
+                port->present = false;
+    }
+}
+
+VirtualMidiPorts::VirtualMidiPorts (juce::StringArray outputNamesToUse, juce::StringArray inputNamesToUse)
+{
+    setOutputNames (std::move (outputNamesToUse));
+    setInputNames (std::move (inputNamesToUse));
 }
 
 VirtualMidiPorts::~VirtualMidiPorts()
@@ -89,23 +109,37 @@ VirtualMidiPorts::~VirtualMidiPorts()
     jassert (openOutputs.empty() && openInputs.empty());
 }
 
-juce::StringArray VirtualMidiPorts::outputNames()
+juce::Array<juce::MidiDeviceInfo> VirtualMidiPorts::outputDevices()
 {
     const std::lock_guard<std::mutex> sl (lock);
     return outputs;
 }
 
-juce::StringArray VirtualMidiPorts::inputNames()
+juce::Array<juce::MidiDeviceInfo> VirtualMidiPorts::inputDevices()
 {
     const std::lock_guard<std::mutex> sl (lock);
     return inputs;
 }
 
-std::unique_ptr<MidiOutputPort> VirtualMidiPorts::openOutput (int index)
+bool VirtualMidiPorts::isOutputPresent (const juce::MidiDeviceInfo& device)
 {
     const std::lock_guard<std::mutex> sl (lock);
+    ++presenceCheckCount;
+    return outputs.contains (device);
+}
 
-    if (! juce::isPositiveAndBelow (index, outputs.size()))
+int VirtualMidiPorts::presenceChecks() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return presenceCheckCount;
+}
+
+std::unique_ptr<MidiOutputPort> VirtualMidiPorts::openOutput (const juce::MidiDeviceInfo& device)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    const auto index = outputs.indexOf (device);
+
+    if (index < 0)
         return {};
 
     if (std::find (refusedOutputs.begin(), refusedOutputs.end(), index) != refusedOutputs.end())
@@ -114,17 +148,18 @@ std::unique_ptr<MidiOutputPort> VirtualMidiPorts::openOutput (int index)
         return {};
     }
 
-    auto state = std::make_shared<Output> (index);
+    auto state = std::make_shared<Output> (index, device);
     openOutputs.push_back (state);
     eventLog.add ("open output " + juce::String (index));
     return std::make_unique<OutputPort> (*this, std::move (state));
 }
 
-std::unique_ptr<MidiInputPort> VirtualMidiPorts::openInput (int index, juce::MidiInputCallback& callback)
+std::unique_ptr<MidiInputPort> VirtualMidiPorts::openInput (const juce::MidiDeviceInfo& device, juce::MidiInputCallback& callback)
 {
     const std::lock_guard<std::mutex> sl (lock);
+    const auto index = inputs.indexOf (device);
 
-    if (! juce::isPositiveAndBelow (index, inputs.size()))
+    if (index < 0)
         return {};
 
     if (std::find (refusedInputs.begin(), refusedInputs.end(), index) != refusedInputs.end())
@@ -133,23 +168,86 @@ std::unique_ptr<MidiInputPort> VirtualMidiPorts::openInput (int index, juce::Mid
         return {};
     }
 
-    auto state = std::make_shared<Input> (index, callback);
+    auto state = std::make_shared<Input> (index, device, callback);
     openInputs.push_back (state);
     eventLog.add ("open input " + juce::String (index));
     return std::make_unique<InputPort> (*this, std::move (state));
 }
 
 //==============================================================================
+juce::MidiDeviceInfo VirtualMidiPorts::makeDevice (const juce::String& name, const juce::String& identifier)
+{
+    return { name, identifier.isNotEmpty() ? identifier : "virtual-" + juce::String (nextIdentifier++) };
+}
+
+juce::Array<juce::MidiDeviceInfo> VirtualMidiPorts::keepingDevices (const juce::Array<juce::MidiDeviceInfo>& current,
+                                                                   const juce::StringArray& names)
+{
+    juce::Array<juce::MidiDeviceInfo> devices;
+
+    for (auto& name : names)
+    {
+        auto kept = std::find_if (current.begin(), current.end(), [&] (auto& d) { return d.name == name && ! devices.contains (d); });
+        devices.add (kept != current.end() ? *kept : makeDevice (name, {}));
+    }
+
+    return devices;
+}
+
+void VirtualMidiPorts::replaceOutputs (juce::Array<juce::MidiDeviceInfo> devices)
+{
+    outputs = std::move (devices);
+    markGone (openOutputs, outputs);
+}
+
+void VirtualMidiPorts::replaceInputs (juce::Array<juce::MidiDeviceInfo> devices)
+{
+    inputs = std::move (devices);
+    markGone (openInputs, inputs);
+}
+
 void VirtualMidiPorts::setOutputNames (juce::StringArray names)
 {
     const std::lock_guard<std::mutex> sl (lock);
-    outputs = std::move (names);
+    replaceOutputs (keepingDevices (outputs, names));
 }
 
 void VirtualMidiPorts::setInputNames (juce::StringArray names)
 {
     const std::lock_guard<std::mutex> sl (lock);
-    inputs = std::move (names);
+    replaceInputs (keepingDevices (inputs, names));
+}
+
+juce::MidiDeviceInfo VirtualMidiPorts::addOutput (const juce::String& name, const juce::String& identifier)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    const auto device = makeDevice (name, identifier);
+    outputs.add (device);
+    return device;
+}
+
+juce::MidiDeviceInfo VirtualMidiPorts::addInput (const juce::String& name, const juce::String& identifier)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    const auto device = makeDevice (name, identifier);
+    inputs.add (device);
+    return device;
+}
+
+bool VirtualMidiPorts::removeOutput (const juce::String& name)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    const auto before = outputs.size();
+    replaceOutputs (withoutName (outputs, name));
+    return outputs.size() != before;
+}
+
+bool VirtualMidiPorts::removeInput (const juce::String& name)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    const auto before = inputs.size();
+    replaceInputs (withoutName (inputs, name));
+    return inputs.size() != before;
 }
 
 static void setMember (std::vector<int>& set, int index, bool member)
@@ -175,14 +273,8 @@ void VirtualMidiPorts::setInputRefused (int index, bool refused)
 void VirtualMidiPorts::vanish()
 {
     const std::lock_guard<std::mutex> sl (lock);
-    outputs.clear();
-    inputs.clear();
-
-    for (auto& output : openOutputs)
-        output->present = false;
-
-    for (auto& input : openInputs)
-        input->present = false;
+    replaceOutputs ({});
+    replaceInputs ({});
 }
 
 //==============================================================================
@@ -216,7 +308,14 @@ void VirtualMidiPorts::record (Output& output, const void* data, std::size_t num
     auto* bytes = static_cast<const std::uint8_t*> (data);
 
     {
-        const std::lock_guard<std::mutex> sl (lock);
+        std::unique_lock<std::mutex> sl (lock);
+
+        if (sendsHeld)
+        {
+            ++waitingSends;
+            sendsReleased.wait (sl, [this] { return ! sendsHeld; });
+            --waitingSends;
+        }
 
         if (! output.present)
         {
@@ -224,7 +323,7 @@ void VirtualMidiPorts::record (Output& output, const void* data, std::size_t num
             return;
         }
 
-        sentMessages.push_back ({ std::vector<std::uint8_t> (bytes, bytes + numBytes), now, output.index });
+        sentMessages.push_back ({ std::vector<std::uint8_t> (bytes, bytes + numBytes), now, output.index, output.device.name });
     }
 
     sentChanged.notify_all();
@@ -253,6 +352,22 @@ void VirtualMidiPorts::clearSent()
 {
     const std::lock_guard<std::mutex> sl (lock);
     sentMessages.clear();
+}
+
+void VirtualMidiPorts::holdSends (bool hold)
+{
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        sendsHeld = hold;
+    }
+
+    sendsReleased.notify_all();
+}
+
+int VirtualMidiPorts::heldSends() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return waitingSends;
 }
 
 int VirtualMidiPorts::droppedCount() const

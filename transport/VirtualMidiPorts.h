@@ -10,7 +10,9 @@
 /**
     MIDI devices that exist only in memory, for tests and tools. Every message handed to an open
     output is recorded with the time of the hand-over; received messages are injected from any
-    thread. Devices can refuse to open, and can all vanish at once as if unplugged.
+    thread. Devices can refuse to open; named devices can be plugged in and unplugged at any
+    moment, from any thread, or all vanish at once. An open port whose device has left the list
+    stays dead (it drops what it is given), even if a device of that identifier comes back.
 
     Thread-safe throughout. Opening and closing are logged (see events()) so a test can check
     what was closed before what was opened.
@@ -23,21 +25,49 @@ public:
         std::vector<std::uint8_t> bytes;
         double timeMs = 0.0;  // juce::Time::getMillisecondCounterHiRes() when send was called
         int portIndex = -1;   // the output's index in the list when it was opened
+        juce::String deviceName;  // the name of the device the output was opened on
     };
 
     VirtualMidiPorts (juce::StringArray outputNames = {}, juce::StringArray inputNames = {});
     ~VirtualMidiPorts() override;
 
     //==============================================================================
-    juce::StringArray outputNames() override;
-    juce::StringArray inputNames() override;
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override;
+    juce::Array<juce::MidiDeviceInfo> outputDevices() override;
+    juce::Array<juce::MidiDeviceInfo> inputDevices() override;
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::MidiDeviceInfo& device) override;
+    std::unique_ptr<MidiInputPort> openInput (const juce::MidiDeviceInfo& device, juce::MidiInputCallback& callback) override;
+
+    using MidiPorts::openOutput;
+    using MidiPorts::openInput;
 
     //==============================================================================
-    /** Replaces the device lists; devices already open stay open. */
+    /** Replaces the device lists. A name already listed keeps its device (and identifier); a
+        new name is a new device; a device whose name is left out is unplugged.
+    */
     void setOutputNames (juce::StringArray names);
     void setInputNames (juce::StringArray names);
+
+    /** Plugs in a device at the end of the list. Without an identifier it gets a new one; with
+        one, it may reuse the identifier of a device that has gone (as ALSA reuses numbers).
+    */
+    juce::MidiDeviceInfo addOutput (const juce::String& name, const juce::String& identifier = {});
+    juce::MidiDeviceInfo addInput (const juce::String& name, const juce::String& identifier = {});
+
+    /** Unplugs every device of this name; false when none was listed. */
+    bool removeOutput (const juce::String& name);
+    bool removeInput (const juce::String& name);
+
+    /** While held, a send to an open output stays inside the device until released, as with a
+        device that stopped taking data.
+    */
+    void holdSends (bool hold);
+
+    /** Sends waiting inside a held device now. */
+    int heldSends() const;
+
+    /** How often isOutputPresent has been asked. */
+    int presenceChecks() const;
+    bool isOutputPresent (const juce::MidiDeviceInfo& device) override;
 
     /** Makes opening the device at this index fail (or work again). */
     void setOutputRefused (int index, bool refused);
@@ -86,10 +116,20 @@ private:
     void closed (Output& output);
     void closed (Input& input);
     void logEvent (const juce::String& text);
+    juce::MidiDeviceInfo makeDevice (const juce::String& name, const juce::String& identifier);
+    void replaceOutputs (juce::Array<juce::MidiDeviceInfo> devices);
+    void replaceInputs (juce::Array<juce::MidiDeviceInfo> devices);
+    juce::Array<juce::MidiDeviceInfo> keepingDevices (const juce::Array<juce::MidiDeviceInfo>& current,
+                                                     const juce::StringArray& names);
 
     mutable std::mutex lock;
     mutable std::condition_variable sentChanged;
-    juce::StringArray outputs, inputs;
+    std::condition_variable sendsReleased;
+    bool sendsHeld = false;
+    int waitingSends = 0;
+    juce::Array<juce::MidiDeviceInfo> outputs, inputs;
+    int nextIdentifier = 1;
+    int presenceCheckCount = 0;
     std::vector<int> refusedOutputs, refusedInputs;
     std::vector<std::shared_ptr<Output>> openOutputs;
     std::vector<std::shared_ptr<Input>> openInputs;

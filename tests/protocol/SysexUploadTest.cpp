@@ -68,6 +68,7 @@ namespace
         EXPECT_EQ (rig.recorder->textsSeen(), juce::StringArray (uploading, completed));
         EXPECT_TRUE (rig.panel.isEnabledNow());
         EXPECT_FALSE (rig.protocol->isPassRunning());
+        EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::completed);
         EXPECT_FALSE (calls.back().passRunning) << "the last message tells that the pass ended";
 
         for (auto& call : calls)
@@ -126,6 +127,7 @@ TEST_P (SysexPass, SendsEachWholeMessagePacedAndCompletes)
 
     expectWholePacedPass (rig.panel, rig.image);
     expectCompletedPass (rig);
+    EXPECT_EQ (rig.panel.presenceChecks.load(), (int) rig.panel.getTxCount() + 1) << "before each message and after the last";
 }
 
 INSTANTIATE_TEST_SUITE_P (Images, SysexPass,
@@ -192,46 +194,52 @@ TEST (SysexUploadStates, SendingIgnoresUploadAndDisablesThePanelAgainBeforeEachM
 // needs to enable the panel.
 TEST (SysexUploadStates, CompletingUploadResetsTheValueAndStartsNothing)
 {
-    // 600 of 603 bytes already round to 1.00, so the last message sends no value message.
     Rig rig (TestImage::sysex ({ 600, 3 }));
-    juce::WaitableEvent lastSent, release;
 
-    rig.panel.afterTx = [&] (std::size_t index)
+    // The completion text is posted before the worker asks for the message-manager lock to
+    // enable the panel, so the message thread hears it while the worker is still running with
+    // its pass complete: an Upload made then lands in the completing span.
+    struct UploadOnCompletion final : public juce::ChangeListener
     {
-        if (index == 1)
+        explicit UploadOnCompletion (Rig& r) : rig (r) {}
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
         {
-            lastSent.signal();
-            release.wait (5000);
+            if (done || ! juce::MessageManager::getInstance()->isThisTheMessageThread()
+                || rig.protocol->getProgressText() != completed)
+                return;
+
+            done = true;
+            threadWasRunning = rig.protocol->isThreadRunning();
+            valueBefore = rig.protocol->getProgress();
+            calls = rig.uploadAndRecord();
         }
-    };
 
+        Rig& rig;
+        bool done = false, threadWasRunning = false;
+        double valueBefore = 0.0;
+        std::vector<ChangeRecorder::Call> calls;
+    } uploader (rig);
+
+    rig.protocol->addChangeListener (&uploader);
     rig.protocol->Upload();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return lastSent.wait (0); }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return uploader.done; }, 5000));
 
-    // From here on the message loop is not run.
-    release.signal();
-    const auto deadline = now() + 5000;
-
-    while (rig.protocol->getProgressText() != completed && now() < deadline)
-        juce::Thread::sleep (1);
-
-    ASSERT_EQ (rig.protocol->getProgressText(), completed);
-    ASSERT_TRUE (rig.protocol->isThreadRunning());
-
-    const auto calls = rig.uploadAndRecord();
-    ASSERT_EQ (calls.size(), 1u);
-    EXPECT_EQ (calls[0].value, 0.0);
+    ASSERT_TRUE (uploader.threadWasRunning);
+    EXPECT_EQ (uploader.valueBefore, ProtocolBaseClass::Done);
+    ASSERT_EQ (uploader.calls.size(), 1u);
+    EXPECT_EQ (uploader.calls[0].value, 0.0);
     EXPECT_EQ (rig.protocol->getProgress(), 0.0);
 
     ASSERT_TRUE (rig.runUntilThreadEnds());
     MessageLoop::runFor (50);
+    rig.protocol->removeChangeListener (&uploader);
 
     EXPECT_EQ (rig.panel.getTxCount(), 2u) << "no new pass";
     EXPECT_EQ (rig.protocol->getProgress(), 0.0);
     EXPECT_EQ (rig.protocol->getProgressText(), completed);
     EXPECT_TRUE (rig.panel.isEnabledNow());
     EXPECT_FALSE (rig.protocol->isPassRunning());
-    rig.panel.afterTx = nullptr;
 }
 
 TEST (SysexUploadStates, StoppedUploadSendsTheWholeImageFromTheStart)
@@ -381,3 +389,84 @@ INSTANTIATE_TEST_SUITE_P (Images, SysexMalformedImage,
                                              ImageCase { "TrailingBytes", { 0xf0, 0x01, 0xf7, 0x05 } },
                                              ImageCase { "LastMessageUnterminated", { 0xf0, 0x01, 0xf7, 0xf0, 0x02 } }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+struct DeviceLoss
+{
+    const char* name;
+    int goneAfterTx;        // -1: gone before the pass starts
+    std::size_t txCount;    // what the pass hands over
+    double valueAfter;      // the reported value it ends with
+};
+
+class SysexDeviceLost : public ::testing::TestWithParam<DeviceLoss>
+{
+};
+
+// 609 bytes: after the third message 606 / 609 = 0.995, which would round to Done.
+TEST_P (SysexDeviceLost, EndsThePassWithNothingMoreSentAndTheControlsUsable)
+{
+    const auto loss = GetParam();
+    Rig rig (TestImage::sysex ({ 3, 3, 600, 3 }));
+
+    rig.panel.present = loss.goneAfterTx >= 0;
+    rig.panel.afterTx = [&] (std::size_t index)
+    {
+        if ((int) index == loss.goneAfterTx)
+            rig.panel.present = false;
+    };
+
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (50);
+
+    EXPECT_EQ (rig.panel.getTxCount(), loss.txCount);
+    EXPECT_EQ (rig.protocol->getProgress(), loss.valueAfter);
+    EXPECT_EQ (rig.protocol->getProgressText(), juce::String (BasicSysexProtocolClass::deviceLostText));
+    EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::deviceLost);
+    EXPECT_FALSE (rig.protocol->isPassRunning());
+    EXPECT_TRUE (rig.panel.isEnabledNow()) << "the device can be picked again";
+
+    for (auto& call : rig.recorder->getCalls())
+        EXPECT_LT (call.value, ProtocolBaseClass::Done) << "a pass that lost its device never reports Done";
+
+    // Picked again: the next update sends the whole image from its first message.
+    rig.panel.afterTx = nullptr;
+    rig.panel.present = true;
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (50);
+
+    expectWholePacedPass (rig.panel, rig.image, loss.txCount);
+    EXPECT_EQ (rig.protocol->getProgress(), ProtocolBaseClass::Done);
+    EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::completed);
+}
+
+INSTANTIATE_TEST_SUITE_P (Moments, SysexDeviceLost,
+                          ::testing::Values (DeviceLoss { "BeforeTheFirstMessage", -1, 0, 0.0 },
+                                             DeviceLoss { "AfterTheFirstMessage", 0, 1, 0.0 },
+                                             DeviceLoss { "WhenTheValueWouldRoundToDone", 2, 3, 0.99 },
+                                             DeviceLoss { "RightAfterTheLastMessage", 3, 4, 0.99 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (SysexUploadStates, ADeviceGoneAfterTheLastCheckLeavesTheUpdateCompleted)
+{
+    Rig rig (TestImage::sysex ({ 3, 600, 3 }));
+    std::atomic<int> checksAtLastTx { -1 };
+
+    rig.panel.afterTx = [&] (std::size_t index)
+    {
+        if (index == 2)
+            checksAtLastTx = rig.panel.presenceChecks.load();
+    };
+
+    rig.protocol->Upload();
+
+    // Gone as soon as the check after the last message has been answered.
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return checksAtLastTx >= 0 && rig.panel.presenceChecks > checksAtLastTx; }, 5000));
+    rig.panel.present = false;
+
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (20);
+    expectCompletedPass (rig);
+}

@@ -51,6 +51,12 @@ public:
 
     unsigned long Rx (void*, unsigned long) override { return 0; }
     bool IsConnected() override { return true; }
+
+    bool IsDevicePresent() override
+    {
+        ++presenceChecks;
+        return present.load();
+    }
     int getHeight() override { return 50; }
     void setOutputDevice (int) override {}
     void setInputDevice (int) override {}
@@ -81,6 +87,10 @@ public:
         Set it before an upload starts; it may hold the sender.
     */
     std::function<void (std::size_t)> afterTx;
+
+    /** What IsDevicePresent answers (any thread may change it), and how often it was asked. */
+    std::atomic<bool> present { true };
+    std::atomic<int> presenceChecks { 0 };
 
 private:
     void enablementChanged() override

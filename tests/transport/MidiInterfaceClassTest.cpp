@@ -8,42 +8,6 @@ using namespace TransportTest;
 
 namespace
 {
-    struct MenuEntry
-    {
-        juce::String text;  // empty for a separator
-        int id = 0;
-
-        bool operator== (const MenuEntry& other) const { return text == other.text && id == other.id; }
-    };
-
-    void PrintTo (const MenuEntry& e, std::ostream* os) { *os << "{\"" << e.text << "\", " << e.id << "}"; }
-
-    std::vector<MenuEntry> entriesOf (juce::ComboBox& box)
-    {
-        std::vector<MenuEntry> entries;
-
-        for (juce::PopupMenu::MenuItemIterator items (*box.getRootMenu()); items.next();)
-        {
-            auto& item = items.getItem();
-            entries.push_back (item.isSeparator ? MenuEntry {} : MenuEntry { item.text, item.itemID });
-        }
-
-        return entries;
-    }
-
-    std::vector<MenuEntry> expectedEntries (const juce::StringArray& devices)
-    {
-        std::vector<MenuEntry> entries { { "(Disconnected)", devices.size() + 1 } };
-
-        if (! devices.isEmpty())
-            entries.push_back ({});
-
-        for (int i = 0; i < devices.size(); ++i)
-            entries.push_back ({ devices[i], i + 1 });
-
-        return entries;
-    }
-
     /** A panel on virtual ports with two outputs and two inputs, after its first notification. */
     struct MidiInterfacePanel : public ::testing::Test
     {
@@ -213,31 +177,6 @@ INSTANTIATE_TEST_SUITE_P (Causes, MidiInterfaceFailedOpen,
                                              FailedOpen { "GoneFromTheList", [] (auto& p) { p.setOutputNames ({ "Pedal A" }); }, "" },
                                              FailedOpen { "AllVanished", [] (auto& p) { p.vanish(); }, "" }),
                           [] (const auto& info) { return std::string (info.param.name); });
-
-TEST_F (MidiInterfacePanel, AnIdOpensWhatTheListHoldsAtThatIndexWhenOpening)
-{
-    makePanel (true, false);
-    ports.setOutputNames ({ "Newcomer", "Pedal A", "Pedal B" });
-
-    output().setSelectedId (1, juce::sendNotificationSync);  // shown as "Pedal A"
-
-    EXPECT_EQ (ports.events(), juce::StringArray ("open output 0"));
-    EXPECT_EQ (output().getItemText (1), "Pedal A");  // the selector keeps the list read at construction
-}
-
-TEST_F (MidiInterfacePanel, ADeviceThatVanishesWhileOpenStillCountsAsOpen)
-{
-    makePanel (true, false);
-    output().setSelectedId (1, juce::sendNotificationSync);
-    ports.vanish();
-
-    auto message = sysex (9);
-    panel->Tx (message.data(), message.size());
-
-    EXPECT_TRUE (panel->IsConnected());
-    EXPECT_TRUE (ports.sent().empty());
-    EXPECT_EQ (ports.droppedCount(), 1);
-}
 
 //==============================================================================
 struct SetDeviceCase

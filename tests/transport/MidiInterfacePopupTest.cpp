@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace TransportTest;
 
 namespace
@@ -75,6 +77,36 @@ TEST (MidiInterfacePopup, EveryPickFromTheListIsActedOnOnce)
     EXPECT_EQ (ports.events().joinIntoString (","),
                "open output 1,close output 1,open output 1,close output 1,open output 0");
     EXPECT_EQ (changes.sources.size(), 1u);
+
+    panel.setLookAndFeel (nullptr);
+}
+
+TEST (MidiInterfacePopup, OpeningTheListOffersADevicePluggedInSinceAndPicksWhatItShows)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command provides one)";
+
+    VirtualMidiPorts ports ({ "Early", "Pedal" });
+    ListsInsideTheParent lookAndFeel;
+    MidiInterfaceClass panel (true, false, ports);
+    panel.setLookAndFeel (&lookAndFeel);
+    panel.setBounds (0, 0, 622, 200);
+    pump();
+
+    std::thread ([&] { ports.removeOutput ("Early"); ports.addOutput ("Late"); }).join();
+
+    // From "(Disconnected)" at the top: down to "Pedal", down to "Late".
+    auto& selector = *selectorNamed (panel, "Output Selector");
+    pickFromPopup (selector, { juce::KeyPress::downKey, juce::KeyPress::downKey });
+
+    EXPECT_EQ (entriesOf (selector), expectedEntries ({ "Pedal", "Late" }));
+    EXPECT_EQ (selector.getText(), "Late");
+    ASSERT_TRUE (panel.IsConnected());
+
+    auto message = sysex (9);
+    panel.Tx (message.data(), message.size());
+    ASSERT_EQ (ports.sent().size(), 1u);
+    EXPECT_EQ (ports.sent().front().deviceName, "Late");
 
     panel.setLookAndFeel (nullptr);
 }

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace TransportTest
@@ -60,5 +61,41 @@ namespace TransportTest
         bytes.front() = 0xf0;
         bytes.back() = 0xf7;
         return bytes;
+    }
+
+    struct MenuEntry
+    {
+        juce::String text;  // empty for a separator
+        int id = 0;
+
+        bool operator== (const MenuEntry& other) const { return text == other.text && id == other.id; }
+    };
+
+    inline void PrintTo (const MenuEntry& e, std::ostream* os) { *os << "{\"" << e.text << "\", " << e.id << "}"; }
+
+    inline std::vector<MenuEntry> entriesOf (juce::ComboBox& box)
+    {
+        std::vector<MenuEntry> entries;
+
+        for (juce::PopupMenu::MenuItemIterator items (*box.getRootMenu()); items.next();)
+        {
+            auto& item = items.getItem();
+            entries.push_back (item.isSeparator ? MenuEntry {} : MenuEntry { item.text, item.itemID });
+        }
+
+        return entries;
+    }
+
+    inline std::vector<MenuEntry> expectedEntries (const juce::StringArray& devices)
+    {
+        std::vector<MenuEntry> entries { { "(Disconnected)", devices.size() + 1 } };
+
+        if (! devices.isEmpty())
+            entries.push_back ({});
+
+        for (int i = 0; i < devices.size(); ++i)
+            entries.push_back ({ devices[i], i + 1 });
+
+        return entries;
     }
 }

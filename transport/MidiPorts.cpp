@@ -1,0 +1,44 @@
+#include "transport/MidiPorts.h"
+
+namespace
+{
+    juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
+    {
+        juce::StringArray names;
+
+        for (auto& device : devices)
+            names.add (device.name);
+
+        return names;
+    }
+}
+
+juce::StringArray MidiPorts::outputNames()
+{
+    return namesOf (outputDevices());
+}
+
+juce::StringArray MidiPorts::inputNames()
+{
+    return namesOf (inputDevices());
+}
+
+std::unique_ptr<MidiOutputPort> MidiPorts::openOutput (int index)
+{
+    const auto devices = outputDevices();
+
+    if (! juce::isPositiveAndBelow (index, devices.size()))
+        return {};
+
+    return openOutput (devices.getReference (index));
+}
+
+std::unique_ptr<MidiInputPort> MidiPorts::openInput (int index, juce::MidiInputCallback& callback)
+{
+    const auto devices = inputDevices();
+
+    if (! juce::isPositiveAndBelow (index, devices.size()))
+        return {};
+
+    return openInput (devices.getReference (index), callback);
+}
