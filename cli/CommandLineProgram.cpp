@@ -17,23 +17,25 @@ namespace
         return stream << text.toStdString();
     }
 
-    /** Index in the list: an exact name wins, then a number as the window's selector counts. */
-    int findOutput (const juce::StringArray& names, const juce::String& nameOrNumber)
+    /** The selector id of an entry: an exact entry text wins, then its number (the id itself);
+        0 when neither names an entry.
+    */
+    int findOutput (const juce::StringArray& entryTexts, const juce::String& nameOrNumber)
     {
-        const auto byName = names.indexOf (nameOrNumber);
+        const auto byName = entryTexts.indexOf (nameOrNumber);
 
         if (byName >= 0)
-            return byName;
+            return byName + 1;
 
         if (nameOrNumber.containsOnly ("0123456789") && nameOrNumber.length() <= 6)
         {
             const auto number = nameOrNumber.getIntValue();
 
-            if (number >= 1 && number <= names.size())
-                return number - 1;
+            if (number >= 1 && number <= entryTexts.size())
+                return number;
         }
 
-        return -1;
+        return 0;
     }
 
     /** Counts the transport's change messages. */
@@ -92,7 +94,9 @@ void CommandLineProgram::warnIfPlaceholder()
 
 ExitStatus CommandLineProgram::list()
 {
-    const auto names = ports.outputNames();
+    // Read through the transport, so the numbers and texts are the ones the window shows.
+    const MidiInterfaceClass transport (true, false, ports);
+    const auto names = transport.getOutputEntryTexts();
 
     if (names.isEmpty())
         console.err << "No MIDI outputs found." << std::endl;
@@ -144,14 +148,14 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
     if (facts.damaged)
         return fail (ExitStatus::damagedImage, "the firmware image is damaged (" + facts.damage + "), so nothing was sent");
 
-    const auto names = ports.outputNames();
-    const auto index = findOutput (names, commandLine.device);
+    MidiInterfaceClass transport (true, false, ports);
+    const auto id = findOutput (transport.getOutputEntryTexts(), commandLine.device);
 
-    if (index < 0)
+    if (id == 0)
         return fail (ExitStatus::noSuchDevice, "there is no MIDI output \"" + commandLine.device + "\" (see "
                                                    + CommandLine::programName + " --list)");
 
-    const auto deviceName = names[index];
+    const auto deviceName = transport.getOutputEntryTexts()[id - 1];
 
     console.out << facts.title << ": " << facts.messages << " messages, " << facts.bytes
                 << " bytes, manufacturer ID " << facts.manufacturerId << std::endl;
@@ -165,10 +169,9 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
         return fail (ExitStatus::declined, "not confirmed, so nothing was sent");
     }
 
-    MidiInterfaceClass transport (true, false, ports);
     ChangeCounter changes;
     transport.addChangeListener (&changes);
-    transport.setOutputDevice (index + 1);
+    transport.setOutputDevice (id);
 
     // The selector's own notification reopens the device; let it come before the first message.
     const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
@@ -207,18 +210,31 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
     const auto howFar = juce::String (messagesSent) + " of " + juce::String (facts.messages) + " messages ("
                         + juce::String (protocol.getBytesSent()) + " of " + juce::String (facts.bytes) + " bytes)";
 
-    if (protocol.getProgressText() == BasicSysexProtocolClass::damagedImageText)
-        return fail (ExitStatus::damagedImage, "the firmware image is damaged, so nothing was sent");
+    const auto again = "; the pedal needs the whole image written again";
 
-    if (messagesSent != facts.messages)
+    switch (protocol.getPassResult())
     {
-        if (stopAsked)
-            return fail (ExitStatus::interrupted, "stopped by Ctrl+C after " + howFar
-                                                      + " were sent; the pedal needs the whole image written again");
+        case ProtocolBaseClass::PassResult::completed:
+            console.out << "Update completed: " << howFar << " sent to \"" << deviceName << "\"." << std::endl;
+            return ExitStatus::ok;
 
-        return fail (ExitStatus::failure, "the write ended after " + howFar + "; the pedal needs the whole image written again");
+        case ProtocolBaseClass::PassResult::imageDamaged:
+            return fail (ExitStatus::damagedImage, "the firmware image is damaged, so nothing was sent");
+
+        case ProtocolBaseClass::PassResult::deviceLost:
+            return fail (ExitStatus::deviceVanished, "the MIDI output \"" + deviceName + "\" went away after "
+                                                         + howFar + " were sent" + again);
+
+        case ProtocolBaseClass::PassResult::stopped:
+            if (stopAsked)
+                return fail (ExitStatus::interrupted, "stopped by Ctrl+C after " + howFar + " were sent" + again);
+
+            break;
+
+        case ProtocolBaseClass::PassResult::none:
+        case ProtocolBaseClass::PassResult::running:
+            break;
     }
 
-    console.out << "Update completed: " << howFar << " sent to \"" << deviceName << "\"." << std::endl;
-    return ExitStatus::ok;
+    return fail (ExitStatus::failure, "the write ended after " + howFar + " were sent" + again);
 }

@@ -162,6 +162,64 @@ TEST (CommandLineProgram, InterruptStopsAfterTheMessageBeingSentAndSaysHowFar)
     EXPECT_NE (result.err.find (howFar), std::string::npos) << result.err;
 }
 
+TEST (CommandLineProgram, DeviceThatGoesAwayEndsTheWriteWithItsOwnStatus)
+{
+    VirtualMidiPorts ports (twoOutputs());
+    TestImage image (TestImage::sysex ({ 300, 300, 300, 300, 300, 300, 300, 300, 300, 300 }));
+    std::size_t sentBeforeUnplug = 0;
+
+    std::thread unplugger ([&]
+    {
+        ports.waitForSent (2, 10000);
+        sentBeforeUnplug = ports.sent().size();
+        ports.removeOutput ("Pedal");
+    });
+
+    const auto result = runProgram (ports, image, { "--write", "Pedal", "--yes" });
+    unplugger.join();
+
+    EXPECT_EQ ((int) result.status, (int) ExitStatus::deviceVanished);
+    EXPECT_LE (ports.sent().size(), sentBeforeUnplug + 1);
+    EXPECT_NE (result.err.find ("the MIDI output \"Pedal\" went away after "), std::string::npos) << result.err;
+    EXPECT_EQ (result.out.find ("Update completed"), std::string::npos);
+}
+
+TEST (CommandLineProgram, DeviceGoneWhileTheQuestionWaitsIsNotWritten)
+{
+    VirtualMidiPorts ports (twoOutputs());
+    TestImage image (smallImage());
+
+    // Listed when the program looked, gone by the time the answer came.
+    struct UnplugOnRead final : public std::streambuf
+    {
+        explicit UnplugOnRead (VirtualMidiPorts& p) : ports (p) {}
+
+        int_type underflow() override
+        {
+            if (answered)
+                return traits_type::eof();
+
+            ports.removeOutput ("Pedal");
+            answered = true;
+            setg (text, text, text + 2);
+            return traits_type::to_int_type (text[0]);
+        }
+
+        VirtualMidiPorts& ports;
+        char text[2] { 'y', '\n' };
+        bool answered = false;
+    } answer (ports);
+
+    std::istream in (&answer);
+    std::ostringstream out, err;
+    const std::atomic<bool> never { false };
+    CommandLineProgram program (ports, image, { out, err, in, false }, never);
+
+    EXPECT_EQ ((int) program.run ({ "--write", "2" }), (int) ExitStatus::failure);
+    EXPECT_TRUE (ports.sent().empty());
+    EXPECT_NE (err.str().find ("could not be opened"), std::string::npos) << err.str();
+}
+
 TEST (CommandLineProgram, InterruptAtTheQuestionSendsNothing)
 {
     VirtualMidiPorts ports (twoOutputs());
