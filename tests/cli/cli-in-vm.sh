@@ -22,10 +22,11 @@ list-and-write)
     cat list.txt
     grep -Eq '^[0-9]+  Midi Through Port-0$' list.txt || fail "--list did not show Midi Through Port-0"
 
-    # Arrival times carry the guest's delivery jitter (see tests/app/update-in-vm.sh): one late
-    # arrival shortens the next gap seen here though the sender kept it. Seen: 16.8 ms on a busy
-    # machine. The whole span must still cover the sum of the pauses (floor-ms).
-    start_checker --timeout 240 --jitter-ms 25
+    # Arrival times carry the guest's delivery delay: on a busy host one late arrival shortened
+    # the next gap seen by up to 87 ms though the sender kept it. So each message is held to the
+    # sum of the pauses since the first, which a late arrival cannot shorten (10 ms allowed for
+    # the first one's own delay); the in-process tests check every single gap.
+    start_checker --timeout 240 --from-first --jitter-ms 10
     "$cli" --write "Midi Through Port-0" --yes > out.txt 2> err.txt
     status=$?
     cat out.txt err.txt
@@ -37,37 +38,42 @@ list-and-write)
     cat check.txt
     [ "$checked" -eq 0 ] || fail "Midi Through did not receive the whole image, paced"
     grep -q '^messages 396$' check.txt || fail "expected 396 messages"
-    awk '/^span-ms/ { span = $2 } /^floor-ms/ { floor = $2 } END { exit !(span >= floor) }' check.txt \
-        || fail "the whole pass took less than the sum of its pauses"
     ;;
 
 interrupt)
     number=$("$cli" --list | awk '/  Midi Through Port-0$/ { print $1 }')
     [ -n "$number" ] || fail "--list did not show Midi Through Port-0"
-    start_checker --timeout 20 --partial --jitter-ms 25
-    "$cli" --write "$number" --yes > out.txt 2> err.txt &
-    pid=$!
-    sleep 4
-    # Timed with builtins alone: in the emulated guest every process start costs about 0.15 s.
-    kill -0 "$pid" 2>/dev/null || fail "the write ended before Ctrl+C"
-    sent=${EPOCHREALTIME/./}
-    kill -INT "$pid"
-    wait "$pid"
-    EXIT_STATUS=$?
-    ended=${EPOCHREALTIME/./}
-    took=$(( (ended - sent) / 1000 ))
-    cat out.txt err.txt
-    echo "interrupt-to-exit-ms $took"
-    [ "$EXIT_STATUS" -eq 130 ] || fail "status $EXIT_STATUS after Ctrl+C, expected 130"
+    # Three times: the emulated guest sometimes stalls for a while on a busy host, so the median
+    # is held to the limit; every run must end with the interrupt status and tell the truth.
+    times=()
+    for run in 1 2 3; do
+        start_checker --timeout 10 --partial --from-first --jitter-ms 10
+        "$cli" --write "$number" --yes > out.txt 2> err.txt &
+        pid=$!
+        sleep 4
+        # Timed with builtins alone: in the emulated guest every process start costs about 0.15 s.
+        kill -0 "$pid" 2>/dev/null || fail "the write ended before Ctrl+C"
+        sent=${EPOCHREALTIME/./}
+        kill -INT "$pid"
+        wait "$pid"
+        status=$?
+        ended=${EPOCHREALTIME/./}
+        took=$(( (ended - sent) / 1000 ))
+        times+=("$took")
+        cat err.txt
+        echo "interrupt-to-exit-ms $took"
+        [ "$status" -eq 130 ] || fail "status $status after Ctrl+C, expected 130"
+        grep -Eq 'stopped by Ctrl\+C after [0-9]+ of 396 messages' err.txt || fail "no word of how far it got"
+        wait "$checker"
+        grep -q '^result ok$' check.txt || { cat check.txt; fail "what arrived before Ctrl+C was not whole, in order and paced"; }
+        arrived=$(awk '/^messages/ { print $2 }' check.txt)
+        told=$(sed -n 's/.*after \([0-9]*\) of 396 messages.*/\1/p' err.txt)
+        [ "$arrived" = "$told" ] || fail "it said $told messages went out, $arrived arrived"
+    done
+    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
+    echo "interrupt-to-exit-median-ms $median"
     # The message being paced may finish: 599 / 3 + 10 ms, and 100 ms more.
-    [ "$took" -le 309 ] || fail "Ctrl+C took $took ms to end the write (allowed: 209 + 100)"
-    grep -Eq 'stopped by Ctrl\+C after [0-9]+ of 396 messages' err.txt || fail "no word of how far it got"
-    wait "$checker"
-    cat check.txt
-    grep -q '^result ok$' check.txt || fail "what arrived before Ctrl+C was not whole, in order and paced"
-    arrived=$(awk '/^messages/ { print $2 }' check.txt)
-    told=$(sed -n 's/.*after \([0-9]*\) of 396 messages.*/\1/p' err.txt)
-    [ "$arrived" = "$told" ] || fail "it said $told messages went out, $arrived arrived"
+    [ "$median" -le 309 ] || fail "Ctrl+C took $median ms (median) to end the write (allowed: 209 + 100)"
     ;;
 
 vanish)
