@@ -30,7 +30,7 @@ void ProgressPrinter::show (std::uint64_t bytesSent, std::uint64_t messagesSent)
 
     if (terminal)
     {
-        if (barDrawn && messagesSent == shownMessages)
+        if (barDrawn && messagesSent == shownMessages && percent == shownPercent)
             return;
 
         const auto filled = percent * barWidth / 100;
@@ -38,6 +38,7 @@ void ProgressPrinter::show (std::uint64_t bytesSent, std::uint64_t messagesSent)
             << "] " << percent << " % (" << counts << ")" << std::flush;
         barDrawn = true;
         shownMessages = messagesSent;
+        shownPercent = percent;
         return;
     }
 

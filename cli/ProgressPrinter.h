@@ -25,6 +25,7 @@ private:
     const bool terminal;
     const std::uint64_t totalBytes, totalMessages;
     std::uint64_t shownMessages = 0;
+    int shownPercent = 0;
     int shownTenths = 0;
     bool barDrawn = false;
 };
