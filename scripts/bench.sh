@@ -52,6 +52,7 @@ if [ "$(value result "$out/pacing.txt")" = ok ]; then
     row 1b "Pacing: smallest gap minus its required wait" "$(calc %.3f "$smallest") ms" "≥ 0 ms" "$(met "$smallest >= 0")"
     row 1c "Pacing: excess per message, mean / largest" "$(calc %.3f "$mean") / $(calc %.3f "$largest") ms" "(none)" "-"
     row 1d "CPU time of the process during the pass" "$(calc %.3f "$cpu") s" "< 0.5 s" "$(met "$cpu < 0.5")"
+    row 1e "Presence checks of one pass ($(value presence-checks-per-pass "$out/pacing.txt")), in-memory ports" "$(calc %.3f "$(value presence-checks-ms "$out/pacing.txt")") ms" "(none)" "-"
 else
     row 1 "Pacing, in-memory ports" "FAILED (status $pacing_status, see $out/pacing.txt)" "≤ 1.005" "no"
 fi
@@ -121,6 +122,8 @@ else
         smallest=$(value smallest-gap-excess-ms "$out/through.txt")
         row 2a "Pass over ALSA Midi Through (emulated VM), as received: T / F" "$ratio (T $(calc %.1f "$span + 13") ms)" "≤ 1.005" "$(met "$ratio <= 1.005")"
         row 2b "Same pass: smallest received gap minus its required wait" "$(calc %.3f "$smallest") ms" "≥ 0 ms" "$(met "$smallest >= 0")"
+        checks_ms=$(value presence-checks-ms "$out/sender.txt")
+        [ -z "$checks_ms" ] || row 2c "Presence checks of one pass ($(value presence-checks-per-pass "$out/sender.txt")), real ALSA sequencer (emulated VM)" "$(calc %.1f "$checks_ms") ms" "(none)" "-"
     else
         row 2 "Pass over ALSA Midi Through (VM)" "FAILED (not all 396 messages arrived, see $out/vm.txt)" "≤ 1.005" "no"
     fi

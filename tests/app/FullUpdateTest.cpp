@@ -7,22 +7,6 @@
 
 using FullPassWindow = MainWindowFixture;
 
-namespace
-{
-    // Pictures for a person to look at, in the build folder's screenshots/ (the test's working
-    // directory is the build folder).
-    void saveScreenshot (juce::Component& window, const juce::String& name)
-    {
-        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
-        folder.createDirectory();
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (window.createComponentSnapshot (window.getLocalBounds()), out);
-    }
-}
-
 TEST_F (FullPassWindow, UpdateSendsTheBuiltInImageToTheChosenDevice)
 {
     saveScreenshot (*window, "upload-before.png");
@@ -86,4 +70,13 @@ TEST_F (FullPassWindow, UpdateSendsTheBuiltInImageToTheChosenDevice)
     EXPECT_EQ (updateColour(), juce::Colour (0xff7ebf7e));
     EXPECT_TRUE (interfacePanel().isEnabled());
     EXPECT_TRUE (messageBoxes.shown().empty());
+
+    // The pedal restarts by itself once it has the image and leaves the system's list: the
+    // update stays completed, and the button turns red.
+    ports.removeOutput ("Pedal");
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! updateButton().isEnabled(); }, 5000));
+    EXPECT_EQ (updateColour(), juce::Colour (0xffff7e7e));
+    EXPECT_EQ (statusLabel()->getText(), "Update progress: Update completed");
+    EXPECT_EQ (selector().getText(), "(Disconnected)");
+    EXPECT_TRUE (barLooksFull());
 }

@@ -118,6 +118,20 @@ protected:
         return image.getPixelAt (bar.getWidth() - 4, bar.getHeight() - 5) != juce::Colours::white;
     }
 
+    /** A picture for a person to look at, in the build folder's screenshots/ (the test's
+        working directory is the build folder).
+    */
+    static void saveScreenshot (juce::Component& window, const juce::String& name)
+    {
+        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
+        folder.createDirectory();
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (window.createComponentSnapshot (window.getLocalBounds()), out);
+    }
+
     VirtualMidiPorts ports { { "Pedal" } };
     MessageBox::ScopedCapture messageBoxes;
     std::unique_ptr<MainWindow> window;

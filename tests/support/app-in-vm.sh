@@ -16,18 +16,21 @@ start_guest_display()
 # The output selector is at (10, 125) in the panel, 622 x 30; the update button at (538, 215),
 # 94 x 30; the close button is the title bar's first round button.
 
-# choose_output WINDOW-ID CHECK-PROGRAM DEVICE-NAME
+# choose_output WINDOW-ID CHECK-PROGRAM DEVICE-NAME [SCREENSHOT]: with SCREENSHOT, the screen is
+# saved there while the list is open (the list is a window of its own).
 choose_output()
 {
-    local id=$1 check=$2 device=$3 index
+    local id=$1 check=$2 device=$3 shot=${4:-} index
 
     # The selector lists "(Disconnected)", a separator, then the devices in the system's order; a
     # person reads the list to find the port, the script asks the system for the same order.
     index=$("$check" --list-outputs | grep -n -x "$device" | cut -d: -f1)
     [ -n "$index" ] || fail "the system lists no $device output"
 
+    # The application reads the list again as it opens, so a device plugged in late is there.
     xdotool mousemove --window "$id" 325 170 click 1
     sleep 1.5
+    [ -z "$shot" ] || import -window root "$shot"
     # The list opens on the entry shown, "(Disconnected)"; each Down moves to the next device.
     for _ in $(seq 1 "$index"); do
         xdotool key Down
@@ -58,3 +61,4 @@ press_close()
 {
     xdotool mousemove --window "$1" 19 17 click 1
 }
+

@@ -8,35 +8,10 @@ using namespace TransportTest;
 
 namespace
 {
-    /** A panel on virtual ports with two outputs and two inputs, after its first notification. */
-    struct MidiInterfacePanel : public ::testing::Test
+    /** A panel on virtual ports with two outputs and two inputs. */
+    struct MidiInterfacePanel : public PanelOnVirtualPorts
     {
-        void makePanel (bool withOutput, bool withInput)
-        {
-            panel = std::make_unique<MidiInterfaceClass> (withOutput, withInput, ports);
-            changes = std::make_unique<ChangeRecorder> (*panel);
-            pump();
-            changes->sources.clear();
-        }
-
-        void TearDown() override
-        {
-            changes.reset();
-            panel.reset();
-        }
-
-        DeviceSelector& output() { return *selectorNamed (*panel, "Output Selector"); }
-        DeviceSelector& input() { return *selectorNamed (*panel, "Input Selector"); }
-
-        int changesAfterPump()
-        {
-            pump();
-            return (int) changes->sources.size();
-        }
-
-        VirtualMidiPorts ports { { "Pedal A", "Pedal B" }, { "In A", "In B" } };
-        std::unique_ptr<MidiInterfaceClass> panel;
-        std::unique_ptr<ChangeRecorder> changes;
+        MidiInterfacePanel() : PanelOnVirtualPorts ({ "Pedal A", "Pedal B" }, { "In A", "In B" }) {}
     };
 }
 

@@ -14,23 +14,11 @@ namespace
     /** A panel with the output selector only, over "Early", "Pedal" and "Filler", after its
         first notification.
     */
-    struct DevicePanel : public ::testing::Test
+    struct DevicePanel : public PanelOnVirtualPorts
     {
-        void SetUp() override
-        {
-            panel = std::make_unique<MidiInterfaceClass> (true, false, ports);
-            changes = std::make_unique<ChangeRecorder> (*panel);
-            pump();
-            changes->sources.clear();
-        }
+        DevicePanel() : PanelOnVirtualPorts ({ "Early", "Pedal", "Filler" }, {}) {}
 
-        void TearDown() override
-        {
-            changes.reset();
-            panel.reset();
-        }
-
-        DeviceSelector& output() { return *selectorNamed (*panel, "Output Selector"); }
+        void SetUp() override { makePanel (true, false); }
 
         /** Hands one message to the panel and returns the name of the device that took it, or
             an empty string when none did.
@@ -50,9 +38,6 @@ namespace
             std::thread (std::move (change)).join();
         }
 
-        VirtualMidiPorts ports { { "Early", "Pedal", "Filler" } };
-        std::unique_ptr<MidiInterfaceClass> panel;
-        std::unique_ptr<ChangeRecorder> changes;
     };
 }
 

@@ -2,6 +2,9 @@
 
 #include "transport/DeviceSelector.h"
 #include "transport/MidiInterfaceClass.h"
+#include "transport/VirtualMidiPorts.h"
+
+#include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -98,4 +101,42 @@ namespace TransportTest
 
         return entries;
     }
+
+    /** A panel on virtual ports and a recorder of its change messages; makePanel returns after
+        the panel's first notification, with the recorder cleared.
+    */
+    struct PanelOnVirtualPorts : public ::testing::Test
+    {
+        PanelOnVirtualPorts (juce::StringArray outputs, juce::StringArray inputs)
+            : ports (std::move (outputs), std::move (inputs))
+        {
+        }
+
+        void makePanel (bool withOutput, bool withInput)
+        {
+            panel = std::make_unique<MidiInterfaceClass> (withOutput, withInput, ports);
+            changes = std::make_unique<ChangeRecorder> (*panel);
+            pump();
+            changes->sources.clear();
+        }
+
+        void TearDown() override
+        {
+            changes.reset();
+            panel.reset();
+        }
+
+        DeviceSelector& output() { return *selectorNamed (*panel, "Output Selector"); }
+        DeviceSelector& input() { return *selectorNamed (*panel, "Input Selector"); }
+
+        int changesAfterPump()
+        {
+            pump();
+            return (int) changes->sources.size();
+        }
+
+        VirtualMidiPorts ports;
+        std::unique_ptr<MidiInterfaceClass> panel;
+        std::unique_ptr<ChangeRecorder> changes;
+    };
 }

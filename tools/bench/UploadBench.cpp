@@ -11,7 +11,8 @@
     floor F is the sum of the required pauses, n / 3 + 10 ms for each n-byte message, so T / F is
     1 plus the summed excess over F. The CPU time is the whole process's (getrusage, user + sys)
     from just before the upload starts to the worker's end; the message thread runs the toolkit's
-    own blocking loop meanwhile, as in the application.
+    own blocking loop meanwhile, as in the application. Afterwards it times the pass's presence
+    checks (IsDevicePresent, once per message and once after the last) on the same transport.
 */
 
 #include "firmware/ZiduzOzurazFirmwareClass.h"
@@ -197,6 +198,27 @@ int main (int argc, char* argv[])
 
         std::cout << "wall-ms " << watcher.endMs - startMs << "\n"
                   << "cpu-s " << cpu << "\n";
+    }
+
+    {
+        // What a pass spends asking whether the device is still there: once before each
+        // message and once after the last, timed here in one go on the same transport.
+        const auto checks = expected.size() + 1;
+        bool present = true;
+        const auto before = juce::Time::getMillisecondCounterHiRes();
+
+        for (std::size_t i = 0; i < checks; ++i)
+            present = panel->IsDevicePresent() && present;
+
+        const auto spentMs = juce::Time::getMillisecondCounterHiRes() - before;
+        std::cout << "presence-checks-per-pass " << checks << "\n"
+                  << "presence-checks-ms " << spentMs << "\n";
+
+        if (! present)
+        {
+            std::cout << "device-not-present\n";
+            ok = false;
+        }
     }
 
     std::cout << "result " << (ok ? "ok" : "FAILED") << "\n";

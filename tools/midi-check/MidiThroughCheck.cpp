@@ -3,9 +3,14 @@
     application sends to it) and checks what arrives against the built-in firmware image:
     whole messages, in image order, each gap at least n / 3 + 10 ms after an n-byte message.
 
-        midi-through-check [--port NAME] [--timeout SECONDS] [--ready FILE] [--partial]
-                           [--from-first] [--jitter-ms MS] [--started FILE]
+        midi-through-check [--port NAME | --create NAME] [--timeout SECONDS] [--ready FILE]
+                           [--partial] [--from-first] [--jitter-ms MS] [--started FILE]
+                           [--leave-after COUNT]
         midi-through-check --list-outputs
+
+    --create NAME makes a device of its own instead (others list it as an output called NAME),
+    as a pedal plugged in does; --leave-after COUNT removes it once COUNT messages have come,
+    as an unplugged pedal leaves, and checks what came until then.
 
     The times are taken where the messages arrive, so each carries the delivery delay of the
     sequencer and the scheduler: a message that arrives late shortens the next gap seen here,
@@ -77,6 +82,8 @@ int main (int argc, char* argv[])
     int timeoutSeconds = 150;
     bool partial = false;
     bool fromFirst = false;
+    bool createDevice = false;
+    std::size_t leaveAfter = 0;
     double jitterMs = 0.0;
 
     for (int i = 1; i < argc; ++i)
@@ -85,6 +92,16 @@ int main (int argc, char* argv[])
 
         if (arg == "--port" && i + 1 < argc)
             portName = argv[++i];
+        else if (arg == "--create" && i + 1 < argc)
+        {
+            portName = argv[++i];
+            createDevice = true;
+        }
+        else if (arg == "--leave-after" && i + 1 < argc)
+        {
+            leaveAfter = (std::size_t) juce::String (argv[++i]).getIntValue();
+            partial = true;
+        }
         else if (arg == "--timeout" && i + 1 < argc)
             timeoutSeconds = juce::String (argv[++i]).getIntValue();
         else if (arg == "--ready" && i + 1 < argc)
@@ -106,7 +123,8 @@ int main (int argc, char* argv[])
         }
         else
         {
-            std::cerr << "usage: midi-through-check [--port NAME] [--timeout SECONDS] [--ready FILE] [--partial] [--from-first] [--jitter-ms MS] [--started FILE]\n";
+            std::cerr << "usage: midi-through-check [--port NAME | --create NAME] [--timeout SECONDS] [--ready FILE] [--partial]"
+                         " [--from-first] [--jitter-ms MS] [--started FILE] [--leave-after COUNT]\n";
             return 2;
         }
     }
@@ -115,9 +133,12 @@ int main (int argc, char* argv[])
     Recorder recorder;
     std::unique_ptr<juce::MidiInput> input;
 
-    for (const auto& device : juce::MidiInput::getAvailableDevices())
-        if (device.name == portName)
-            input = juce::MidiInput::openDevice (device.identifier, &recorder);
+    if (createDevice)
+        input = juce::MidiInput::createNewDevice (portName, &recorder);
+    else
+        for (const auto& device : juce::MidiInput::getAvailableDevices())
+            if (device.name == portName)
+                input = juce::MidiInput::openDevice (device.identifier, &recorder);
 
     if (input == nullptr)
     {
@@ -139,9 +160,16 @@ int main (int argc, char* argv[])
 
         if (startedFile != juce::File() && recorder.count() > 0 && ! startedFile.exists())
             startedFile.replaceWithText ("started\n");
+
+        if (leaveAfter > 0 && recorder.count() >= leaveAfter)
+            break;
     }
 
     input->stop();
+
+    // Gone from the system's lists from here on, as an unplugged device is.
+    input.reset();
+
     const auto arrivals = recorder.take();
 
     bool ok = arrivals.size() <= expected.size() && (partial || arrivals.size() == expected.size());

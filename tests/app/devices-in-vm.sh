@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs inside the ALSA VM (see DevicesComeAndGo.test.sh). The "pedal" is a MIDI device of our
+# own, made by midi-through-check after the application has started.
+#   devices-in-vm.sh <binary> <midi-through-check> <scenario: late-device|device-lost>
+set -u
+binary=$1 check=$2 scenario=$3
+. "$(dirname "$0")/../support/x11.sh"
+. "$(dirname "$0")/../support/app-in-vm.sh"
+
+pedal="Late Pedal"
+start_guest_display
+shots=${SCREENSHOTS:-$PWD}
+
+"$binary" &
+app=$!
+id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
+sleep 1
+
+# Plugged in now, while the application runs. This test is about which device receives the
+# image; arrival gaps here carry the guest's delivery jitter, which on a loaded machine has
+# reached 10.4 ms (a late arrival shortens the next gap), so it allows 25 ms. The sender's own
+# gaps are checked exactly in process, and at Midi Through by UpdateOverMidiThrough.
+rm -f ready started
+if [ "$scenario" = late-device ]; then
+    "$check" --create "$pedal" --ready ready --started started --timeout 240 --jitter-ms 25 > check.txt &
+else
+    "$check" --create "$pedal" --ready ready --started started --timeout 60 --leave-after 30 --jitter-ms 25 > check.txt &
+fi
+checker=$!
+for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
+[ -f ready ] || fail "the pedal's device was not made"
+
+if [ "$scenario" = late-device ]; then
+    # The host reads the picture: text recognition is slow in the emulated guest.
+    choose_output "$id" "$check" "$pedal" "$shots/vm-late-device-in-list.png"
+else
+    choose_output "$id" "$check" "$pedal"
+fi
+
+press_update "$id" started
+
+if [ "$scenario" = late-device ]; then
+    wait "$checker"
+    checked=$?
+    cat check.txt
+    [ "$checked" -eq 0 ] || fail "the late device did not receive the whole image, paced"
+    grep -q '^messages 396$' check.txt || fail "expected 396 messages"
+else
+    wait "$checker"
+    cat check.txt
+    grep -q '^result ok$' check.txt || fail "what arrived before the device went was not whole, in order and paced"
+
+    sent=$(awk '/^messages/ { print $2 }' check.txt)
+    [ "$sent" -ge 30 ] && [ "$sent" -lt 396 ] || fail "expected the device to leave mid-pass, got $sent messages"
+
+    # The window notices before the next message (within 209 ms); the emulated guest is slow.
+    # The host reads the status line from the picture.
+    sleep 6
+    import -window "$id" "$shots/vm-device-lost.png"
+fi
+
+press_close "$id"
+wait_for_exit "$app" 30 || fail "the close button did not end the process"
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
+echo "PASS"
