@@ -1,24 +1,18 @@
 #!/usr/bin/env bash
 # Devices that come and go, with the real binary on a real ALSA sequencer inside tools/alsa-vm:
 # a MIDI device created after the application has started is offered when the selector's list
-# opens, picked, and receives the image whole and paced; the same device going away in the middle
-# of a pass makes the window say that the update failed.
+# opens, picked, and receives the image whole and in order; the same device going away in the
+# middle of a pass makes the window say that the update failed.
 #   DevicesComeAndGo.test.sh <binary> <build-dir>
 # Screenshots: <build-dir>/screenshots/vm-late-device-in-list.png, vm-device-lost.png
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd -P)
 top=$(cd "$here/../.." && pwd -P)
-binary=$(realpath "$1")
-build=$(cd "$2" && pwd -P)
-check="$build/midi-through-check"
-vm="$top/tools/alsa-vm/alsa-vm"
-
 . "$top/tests/support/alsa-vm-host.sh"
 
-reason=$(vm_unusable_reason "$build")
-[ -z "$reason" ] || { echo "SKIP: $reason"; exit 77; }
 command -v tesseract >/dev/null || { echo "SKIP: no tesseract (scripts/setup.sh installs tesseract-ocr)"; exit 77; }
+vm_app_test_start "$1" "$2" alsa-vm-devices
 
 # read_text PNG CROP: the words in a part of a picture (ImageMagick geometry, empty for all of
 # it), read three times enlarged.
@@ -34,22 +28,8 @@ read_text()
     rm -f "$large"
 }
 
-work="$build/alsa-vm-devices"
-vm_workdir "$work"
-mkdir -p "$build/screenshots"
-cd "$work" || exit 1
-
 for scenario in late-device device-lost; do
-    echo "== $scenario"
-    env -u DISPLAY HOME="$work/home" SCREENSHOTS="$work" "$vm" --timeout 420 -- \
-        bash "$here/devices-in-vm.sh" "$binary" "$check" "$scenario"
-    status=$?
-    case $status in
-        0) ;;
-        125) echo "SKIP: the ALSA VM could not start (see above)"; exit 77 ;;
-        124) echo "FAIL: $scenario did not finish in the VM in time"; exit 1 ;;
-        *) echo "FAIL: $scenario (status $status)"; exit 1 ;;
-    esac
+    vm_app_scenario "$here/devices-in-vm.sh" "$scenario"
 
     case $scenario in
         late-device)

@@ -17,14 +17,15 @@ id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
 sleep 1
 
 # Plugged in now, while the application runs. This test is about which device receives the
-# image; arrival gaps here carry the guest's delivery jitter, which on a loaded machine has
-# reached 10.4 ms (a late arrival shortens the next gap), so it allows 25 ms. The sender's own
-# gaps are checked exactly in process, and at Midi Through by UpdateOverMidiThrough.
+# image, whole and in order. Arrival gaps here carry the guest's delivery stalls, which on a
+# loaded machine have shortened a gap by 78 ms (a late arrival shortens the next gap), so they
+# are printed but not held to the pause; the sender's own gaps are checked exactly in process,
+# and at Midi Through by UpdateOverMidiThrough.
 rm -f ready started
 if [ "$scenario" = late-device ]; then
-    "$check" --create "$pedal" --ready ready --started started --timeout 240 --jitter-ms 25 > check.txt &
+    "$check" --create "$pedal" --ready ready --started started --timeout 240 --jitter-ms 1000 > check.txt &
 else
-    "$check" --create "$pedal" --ready ready --started started --timeout 60 --leave-after 30 --jitter-ms 25 > check.txt &
+    "$check" --create "$pedal" --ready ready --started started --timeout 60 --leave-after 30 --jitter-ms 1000 > check.txt &
 fi
 checker=$!
 for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
@@ -43,12 +44,12 @@ if [ "$scenario" = late-device ]; then
     wait "$checker"
     checked=$?
     cat check.txt
-    [ "$checked" -eq 0 ] || fail "the late device did not receive the whole image, paced"
+    [ "$checked" -eq 0 ] || fail "the late device did not receive the whole image in order"
     grep -q '^messages 396$' check.txt || fail "expected 396 messages"
 else
     wait "$checker"
     cat check.txt
-    grep -q '^result ok$' check.txt || fail "what arrived before the device went was not whole, in order and paced"
+    grep -q '^result ok$' check.txt || fail "what arrived before the device went was not whole and in order"
 
     sent=$(awk '/^messages/ { print $2 }' check.txt)
     [ "$sent" -ge 30 ] && [ "$sent" -lt 396 ] || fail "expected the device to leave mid-pass, got $sent messages"

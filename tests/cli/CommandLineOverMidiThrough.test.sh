@@ -7,22 +7,12 @@ set -u
 
 here=$(cd "$(dirname "$0")" && pwd -P)
 top=$(cd "$here/../.." && pwd -P)
-build=$(cd "$2" && pwd -P)
-vm="$top/tools/alsa-vm/alsa-vm"
-
 . "$top/tests/support/alsa-vm-host.sh"
 
-reason=$(vm_unusable_reason "$build")
-[ -z "$reason" ] || { echo "SKIP: $reason"; exit 77; }
-
-work="$build/alsa-vm-cli"
-vm_workdir "$work"
-cd "$work" || exit 1
+vm_app_test_start "$1" "$2" alsa-vm-cli
+binary="$build/ruvudadud-cli"
 
 for scenario in list-and-write interrupt vanish; do
-    echo "== $scenario"
-    env -u DISPLAY HOME="$work/home" "$vm" --timeout 300 -- \
-        bash "$here/cli-in-vm.sh" "$build/ruvudadud-cli" "$build/midi-through-check" "$scenario"
-    vm_verdict "$scenario" $?
+    vm_app_scenario "$here/cli-in-vm.sh" "$scenario"
 done
 echo "PASS"

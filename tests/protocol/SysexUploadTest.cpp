@@ -399,6 +399,8 @@ struct DeviceLoss
     double valueAfter;      // the reported value it ends with
 };
 
+void PrintTo (const DeviceLoss& d, std::ostream* os) { *os << d.name; }
+
 class SysexDeviceLost : public ::testing::TestWithParam<DeviceLoss>
 {
 };

@@ -20,14 +20,37 @@ vm_workdir()
     mkdir -p "$1/home"
 }
 
-# vm_verdict NAME STATUS: after one run in the VM, goes on when it passed, and otherwise ends the
-# test: skipped when the VM could not start, failed for a timeout or any other status.
-vm_verdict()
+# vm_app_test_start BINARY BUILD-DIR WORK-NAME: what a VM test of the application does first:
+# sets binary, build, check (midi-through-check) and work, skips the test (status 77) where the
+# VM cannot run, and enters a fresh work folder under the build folder. Needs top set.
+vm_app_test_start()
 {
-    case $2 in
-        0) return 0 ;;
+    binary=$(realpath "$1")
+    build=$(cd "$2" && pwd -P)
+    check="$build/midi-through-check"
+
+    local reason
+    reason=$(vm_unusable_reason "$build")
+    [ -z "$reason" ] || { echo "SKIP: $reason"; exit 77; }
+
+    work="$build/$3"
+    vm_workdir "$work"
+    mkdir -p "$build/screenshots"
+    cd "$work" || exit 1
+}
+
+# vm_app_scenario SCRIPT SCENARIO: runs "bash SCRIPT binary check SCENARIO" in the VM, the work
+# folder as its home and screenshot folder; ends the test unless it passed (77: skipped).
+vm_app_scenario()
+{
+    echo "== $2"
+    env -u DISPLAY HOME="$work/home" SCREENSHOTS="$work" "$top/tools/alsa-vm/alsa-vm" --timeout 420 -- \
+        bash "$1" "$binary" "$check" "$2"
+    local status=$?
+    case $status in
+        0) ;;
         125) echo "SKIP: the ALSA VM could not start (see above)"; exit 77 ;;
-        124) echo "FAIL: $1 did not finish in the VM in time"; exit 1 ;;
-        *) echo "FAIL: $1 (status $2)"; exit 1 ;;
+        124) echo "FAIL: $2 did not finish in the VM in time"; exit 1 ;;
+        *) echo "FAIL: $2 (status $status)"; exit 1 ;;
     esac
 }

@@ -65,6 +65,8 @@ struct ListChange
     const char* receiver;                            // empty: the output stays closed
 };
 
+void PrintTo (const ListChange& c, std::ostream* os) { *os << c.name; }
+
 class EntryOpensWhatItNames : public DevicePanel, public ::testing::WithParamInterface<ListChange>
 {
 };
@@ -142,6 +144,8 @@ struct Notice
     const char* name;
     bool byTimer;  // else: by the user opening the list
 };
+
+void PrintTo (const Notice& n, std::ostream* os) { *os << n.name; }
 
 class OpenDeviceGoesAway : public DevicePanel, public ::testing::WithParamInterface<Notice>
 {
