@@ -24,9 +24,10 @@ list-and-write)
 
     # Arrival times carry the guest's delivery delay: on a busy host one late arrival shortened
     # the next gap seen by up to 87 ms though the sender kept it. So each message is held to the
-    # sum of the pauses since the first, which a late arrival cannot shorten (10 ms allowed for
-    # the first one's own delay); the in-process tests check every single gap.
-    start_checker --timeout 240 --from-first --jitter-ms 10
+    # sum of the pauses since the first, which a late arrival cannot shorten; only the first
+    # one's own delay can (seen: 9.5 ms), so 25 ms are allowed for it. A sender that skipped a
+    # single pause would still be 200 ms short. The in-process tests check every single gap.
+    start_checker --timeout 240 --from-first --jitter-ms 25
     "$cli" --write "Midi Through Port-0" --yes > out.txt 2> err.txt
     status=$?
     cat out.txt err.txt
@@ -47,7 +48,7 @@ interrupt)
     # is held to the limit; every run must end with the interrupt status and tell the truth.
     times=()
     for run in 1 2 3; do
-        start_checker --timeout 10 --partial --from-first --jitter-ms 10
+        start_checker --timeout 10 --partial --from-first --jitter-ms 25
         "$cli" --write "$number" --yes > out.txt 2> err.txt &
         pid=$!
         sleep 4
