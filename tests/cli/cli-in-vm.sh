@@ -25,8 +25,8 @@ list-and-write)
     # Arrival times carry the guest's delivery delay: on a busy host one late arrival shortened
     # the next gap seen by up to 87 ms though the sender kept it. So each message is held to the
     # sum of the pauses since the first, which a late arrival cannot shorten; only the first
-    # one's own delay can (seen: 9.5 ms), so 25 ms are allowed for it. A sender that skipped a
-    # single pause would still be 200 ms short. The in-process tests check every single gap.
+    # one's own delay can (seen: 9.5 ms), so 25 ms are allowed for it. A sender that skipped one
+    # data message's pause would still be 209 ms short. The in-process tests check every gap.
     start_checker --timeout 240 --from-first --jitter-ms 25
     "$cli" --write "Midi Through Port-0" --yes > out.txt 2> err.txt
     status=$?
