@@ -38,7 +38,7 @@ ContentComp::ContentComp (MainWindow* owner, juce::String /*commandLine: not use
                                      : std::make_unique<MidiInterfaceClass> (true, false);
 
     firmware = std::make_unique<ZiduzOzurazFirmwareClass>();
-    firmware->setProduct ("Devov Ezediz");
+    firmware->setProduct (ZiduzOzurazFirmwareClass::shownProduct);
 
     protocol = std::make_unique<BasicSysexProtocolClass> (midiInterface.get(), firmware.get());
 

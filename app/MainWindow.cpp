@@ -2,6 +2,7 @@
 
 #include "ContentComp.h"
 #include "WindowStyle.h"
+#include "firmware/ImageFacts.h"
 
 MainWindow::MainWindow (juce::String commandLine, MidiPorts* ports)
     : DocumentWindow ({}, WindowStyle::backgroundColour, DocumentWindow::allButtons, true)
@@ -26,12 +27,7 @@ MainWindow::~MainWindow()
 
 juce::String MainWindow::composeTitle (const FirmwareBaseClass& image)
 {
-    auto title = image.getProduct() + " version " + image.getVersion();
-
-    if (image.getRevision() != 0)
-        title << " - R" << image.getRevision();
-
-    return title;
+    return ImageFacts::titleOf (image);
 }
 
 void MainWindow::resized()

@@ -9,8 +9,9 @@ file (GLOB_RECURSE RUVUDADUD_CORE_SOURCES CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/transport/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/protocol/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/style/*.cpp"
-      "${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp")
-list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX ".*/app/Main\\.cpp$")
+      "${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/cli/*.cpp")
+list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX ".*/(app|cli)/Main\\.cpp$")
 
 add_library (ruvudadud_core STATIC ${RUVUDADUD_CORE_SOURCES} "${RUVUDADUD_FIRMWARE_CPP}")
 add_dependencies (ruvudadud_core firmware_code)

@@ -1,5 +1,7 @@
 #include "ZiduzOzurazFirmwareClass.h"
 
+const char* const ZiduzOzurazFirmwareClass::shownProduct = "Devov Ezediz";
+
 ZiduzOzurazFirmwareClass::ZiduzOzurazFirmwareClass()
     : FirmwareBaseClass ("ZiduzOzuraz", "1.0.03", 1806)
 {

@@ -14,6 +14,9 @@ public:
 
     static const unsigned char code[236024];
 
+    /** The product name every front end shows for this image (the image's own differs). */
+    static const char* const shownProduct;
+
     /** True when the build had no real image: the bytes then must never reach a pedal. */
     static const bool isPlaceholder;
 

@@ -65,6 +65,9 @@ void BasicSysexProtocolClass::Upload()
 
 void BasicSysexProtocolClass::run()
 {
+    messagesSent = 0;
+    bytesSent = 0;
+
     // A pedal must never receive half an image: check all of it before the first message.
     if (! imageIsWellFormed())
     {
@@ -119,6 +122,8 @@ void BasicSysexProtocolClass::run()
 
         sendTime = PacingWait::monotonicClock().now();
         interface->Tx (const_cast<juce::uint8*> (messageStart), length);
+        ++messagesSent;
+        bytesSent += length;
 
         // The pedal may restart as soon as it has the last message, so ask now, not after the
         // pause: a device lost since the check above must not count as a completed update.

@@ -27,6 +27,10 @@ public:
     void run() override;
     void Upload() override;
 
+    /** Whole messages and bytes handed to the transport by the current or latest pass. */
+    juce::uint32 getMessagesSent() const noexcept { return messagesSent.load(); }
+    juce::uint32 getBytesSent() const noexcept { return bytesSent.load(); }
+
     static const char* const uploadingText;
     static const char* const completedText;
     static const char* const damagedImageText;
@@ -43,6 +47,7 @@ private:
     const juce::uint8* readPointer = nullptr;  // worker only
     PacingWait::TimePoint sendTime;         // just before the current Tx; worker only
     juce::CriticalSection protocolLock;
+    std::atomic<juce::uint32> messagesSent { 0 }, bytesSent { 0 };  // written by the worker only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)
 };

@@ -17,6 +17,7 @@ packages=(
     xvfb xdotool x11-utils imagemagick alsa-utils
     tesseract-ocr  # reads the status line from screenshots in the VM test of the application
     clang libclang-rt-14-dev llvm  # libFuzzer and the symbolizer, for scripts/fuzz.sh
+    dpkg-dev desktop-file-utils lintian man-db  # the .deb and its checks (tests/packaging)
 )
 
 missing=()

@@ -75,6 +75,9 @@ public:
     const juce::Array<juce::MidiDeviceInfo>& getOutputDevices() const noexcept { return outputDevices; }
     const juce::Array<juce::MidiDeviceInfo>& getInputDevices() const noexcept { return inputDevices; }
 
+    /** The output selector's entry texts, in the same order (names, told apart when two match). */
+    const juce::StringArray& getOutputEntryTexts() const noexcept { return outputDeviceNames; }
+
     /** Closes each open device that the system no longer lists, shows "(Disconnected)" for it
         and sends one change message. The timer calls this; true if something was closed.
     */

@@ -4,7 +4,8 @@
     whole messages, in image order, each gap at least n / 3 + 10 ms after an n-byte message.
 
         midi-through-check [--port NAME | --create NAME] [--timeout SECONDS] [--ready FILE]
-                           [--partial] [--jitter-ms MS] [--started FILE] [--leave-after COUNT]
+                           [--partial] [--from-first] [--jitter-ms MS] [--started FILE]
+                           [--leave-after COUNT]
         midi-through-check --list-outputs
 
     --create NAME makes a device of its own instead (others list it as an output called NAME),
@@ -14,7 +15,10 @@
     The times are taken where the messages arrive, so each carries the delivery delay of the
     sequencer and the scheduler: a message that arrives late shortens the next gap seen here,
     though the sender kept it. --jitter-ms allows for that much (0 by default); the smallest gap
-    is always printed as it was measured.
+    is always printed as it was measured. --from-first checks instead that each message comes at
+    least the sum of the pauses before it after the first message: a late arrival cannot make
+    that shorter, only a late first one can, so a stall of the receiver does not pass for a
+    sender that hurried, and a sender that shortens every pause by a little still fails.
 
     It writes the --ready FILE once it is listening (and the --started FILE when the first
     message has come), then waits for the 396 messages, or, with --partial,
@@ -77,6 +81,7 @@ int main (int argc, char* argv[])
     juce::File readyFile, startedFile;
     int timeoutSeconds = 150;
     bool partial = false;
+    bool fromFirst = false;
     bool createDevice = false;
     std::size_t leaveAfter = 0;
     double jitterMs = 0.0;
@@ -105,6 +110,8 @@ int main (int argc, char* argv[])
             startedFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (arg == "--partial")
             partial = true;
+        else if (arg == "--from-first")
+            fromFirst = true;
         else if (arg == "--jitter-ms" && i + 1 < argc)
             jitterMs = juce::String (argv[++i]).getDoubleValue();
         else if (arg == "--list-outputs")
@@ -117,7 +124,7 @@ int main (int argc, char* argv[])
         else
         {
             std::cerr << "usage: midi-through-check [--port NAME | --create NAME] [--timeout SECONDS] [--ready FILE] [--partial]"
-                         " [--jitter-ms MS] [--started FILE] [--leave-after COUNT]\n";
+                         " [--from-first] [--jitter-ms MS] [--started FILE] [--leave-after COUNT]\n";
             return 2;
         }
     }
@@ -168,6 +175,7 @@ int main (int argc, char* argv[])
     bool ok = arrivals.size() <= expected.size() && (partial || arrivals.size() == expected.size());
     std::size_t wholeInOrder = 0;
     double smallestExcess = 1.0e9, largestExcess = 0.0, totalExcess = 0.0, floorMs = 0.0;
+    double smallestRunningExcess = 1.0e9;
 
     for (std::size_t i = 0; i < arrivals.size() && i < expected.size(); ++i)
     {
@@ -189,9 +197,13 @@ int main (int argc, char* argv[])
             smallestExcess = juce::jmin (smallestExcess, excess);
             largestExcess = juce::jmax (largestExcess, excess);
 
-            if (excess < -jitterMs)
+            const auto runningExcess = arrivals[i].timeMs - arrivals.front().timeMs - floorMs;
+            smallestRunningExcess = juce::jmin (smallestRunningExcess, runningExcess);
+
+            if ((fromFirst ? runningExcess : excess) < -jitterMs)
             {
-                std::cout << "short-gap before-message " << i << " by-ms " << -excess << "\n";
+                std::cout << (fromFirst ? "short-since-first before-message " : "short-gap before-message ")
+                          << i << " by-ms " << -(fromFirst ? runningExcess : excess) << "\n";
                 ok = false;
             }
         }
@@ -208,7 +220,8 @@ int main (int argc, char* argv[])
                   << "span-over-floor " << span / floorMs << "\n"
                   << "smallest-gap-excess-ms " << smallestExcess << "\n"
                   << "mean-gap-excess-ms " << totalExcess / (double) (arrivals.size() - 1) << "\n"
-                  << "largest-gap-excess-ms " << largestExcess << "\n";
+                  << "largest-gap-excess-ms " << largestExcess << "\n"
+                  << "smallest-since-first-excess-ms " << smallestRunningExcess << "\n";
     }
 
     std::cout << "result " << (ok ? "ok" : "FAILED") << "\n";

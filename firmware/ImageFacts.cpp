@@ -1,0 +1,51 @@
+#include "ImageFacts.h"
+
+#include "ImageFraming.h"
+
+namespace
+{
+    // A SysEx manufacturer ID is one byte, or three when the first is 00.
+    juce::String manufacturerIdOf (const juce::uint8* data, juce::int64 size)
+    {
+        if (data == nullptr || size < 3 || data[0] != 0xf0 || data[1] >= 0x80)
+            return {};
+
+        const auto length = data[1] == 0 ? 3 : 1;
+
+        if (size < 1 + length + 1)
+            return {};
+
+        return juce::String::toHexString (data + 1, length, 1).toUpperCase();
+    }
+}
+
+juce::String ImageFacts::titleOf (const FirmwareBaseClass& image)
+{
+    auto text = image.getProduct() + " version " + image.getVersion();
+
+    if (image.getRevision() != 0)
+        text << " - R" << image.getRevision();
+
+    return text;
+}
+
+ImageFacts ImageFacts::of (const FirmwareBaseClass& image)
+{
+    ImageFacts facts;
+    facts.product = image.getProduct();
+    facts.version = image.getVersion();
+    facts.revision = image.getRevision();
+    facts.title = titleOf (image);
+    facts.bytes = image.getSize();
+    facts.manufacturerId = manufacturerIdOf (image.getCodePtr(), image.getSize());
+    facts.placeholder = facts.manufacturerId == "00 00 00";
+
+    const auto framing = ImageFraming::checkStream (image.getCodePtr(), image.getSize() > 0 ? (std::size_t) image.getSize() : 0);
+    facts.messages = framing.messages;
+    facts.damaged = ! framing.ok;
+
+    if (facts.damaged)
+        facts.damage = framing.describe();
+
+    return facts;
+}

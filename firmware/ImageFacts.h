@@ -1,0 +1,26 @@
+#pragma once
+
+#include "FirmwareBaseClass.h"
+
+/**
+    What a person is told about an image before it is written: its name, its size, the maker
+    it is meant for, and whether its framing lets it be sent at all.
+*/
+struct ImageFacts
+{
+    juce::String product;
+    juce::String version;
+    int revision = 0;
+    juce::String title;             // as the window's title shows it
+    juce::int64 bytes = 0;
+    std::size_t messages = 0;       // whole messages (before the break, when damaged)
+    juce::String manufacturerId;    // "00 20 33", or empty when the first message has none
+    bool placeholder = false;       // manufacturer ID 00 00 00, which no maker holds
+    bool damaged = true;
+    juce::String damage;            // where and how the framing breaks; empty when not damaged
+
+    /** Product, " version ", version, and " - R" with the revision unless it is 0. */
+    static juce::String titleOf (const FirmwareBaseClass& image);
+
+    static ImageFacts of (const FirmwareBaseClass& image);
+};

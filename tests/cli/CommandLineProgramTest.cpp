@@ -1,0 +1,271 @@
+#include "cli/CommandLineProgram.h"
+#include "firmware/ZiduzOzurazFirmwareClass.h"
+#include "support/TestImage.h"
+#include "transport/VirtualMidiPorts.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+namespace
+{
+    struct Result
+    {
+        ExitStatus status;
+        std::string out, err;
+    };
+
+    Result runProgram (MidiPorts& ports, FirmwareBaseClass& image, juce::StringArray arguments,
+                       const std::string& input = {}, const std::atomic<bool>* interrupt = nullptr)
+    {
+        static const std::atomic<bool> never { false };
+        std::ostringstream out, err;
+        std::istringstream in (input);
+
+        CommandLineProgram program (ports, image, { out, err, in, false }, interrupt != nullptr ? *interrupt : never);
+        const auto status = program.run (arguments);
+        return { status, out.str(), err.str() };
+    }
+
+    // Three short messages: a whole pass takes a few tens of milliseconds.
+    std::vector<juce::uint8> smallImage() { return TestImage::sysex ({ 9, 30, 9 }); }
+
+    juce::StringArray twoOutputs() { return { "Midi Through Port-0", "Pedal" }; }
+
+    int lineCount (const std::string& text)
+    {
+        return (int) std::count (text.begin(), text.end(), '\n');
+    }
+}
+
+TEST (CommandLineProgram, ExitStatusForEachCase)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray arguments;
+        std::string input;
+        std::vector<juce::uint8> image;
+        bool refuseOpen;
+        ExitStatus status;
+        std::size_t messagesSent;
+        const char* errorPart;   // in the one line on standard error; empty when there is none
+    };
+
+    const auto damaged = std::vector<juce::uint8> { 0xf0, 0x01, 0xf7, 0xf0, 0x02 };
+
+    const std::vector<Case> cases {
+        { "help",                  { "--help" },                          "",     smallImage(), false, ExitStatus::ok,             0, "" },
+        { "unknown option",        { "--bogus" },                         "",     smallImage(), false, ExitStatus::usage,          0, "is not an option" },
+        { "no action",             {},                                    "",     smallImage(), false, ExitStatus::usage,          0, "say what to do" },
+        { "write by number",       { "--write", "2", "--yes" },           "",     smallImage(), false, ExitStatus::ok,             3, "" },
+        { "write by name",         { "--write", "Pedal", "--yes" },       "",     smallImage(), false, ExitStatus::ok,             3, "" },
+        { "confirmed with y",      { "--write", "2" },                    "y\n",  smallImage(), false, ExitStatus::ok,             3, "" },
+        { "confirmed with YES",    { "--write", "2" },                    " YES\n", smallImage(), false, ExitStatus::ok,           3, "" },
+        { "declined",              { "--write", "2" },                    "n\n",  smallImage(), false, ExitStatus::declined,       0, "nothing was sent" },
+        { "no answer (EOF)",       { "--write", "2" },                    "",     smallImage(), false, ExitStatus::declined,       0, "nothing was sent" },
+        { "last number",           { "--write", "2", "-y" },              "",     smallImage(), false, ExitStatus::ok,             3, "" },
+        { "number past the list",  { "--write", "3", "-y" },              "",     smallImage(), false, ExitStatus::noSuchDevice,   0, "no MIDI output \"3\"" },
+        { "number 0",              { "--write", "0", "-y" },              "",     smallImage(), false, ExitStatus::noSuchDevice,   0, "no MIDI output \"0\"" },
+        { "name not listed",       { "--write", "pedal", "-y" },          "",     smallImage(), false, ExitStatus::noSuchDevice,   0, "no MIDI output \"pedal\"" },
+        { "device refuses",        { "--write", "2", "-y" },              "",     smallImage(), true,  ExitStatus::failure,        0, "could not be opened" },
+        { "damaged image, write",  { "--write", "2", "-y" },              "",     damaged,      false, ExitStatus::damagedImage,   0, "damaged" },
+        { "damaged before device", { "--write", "9", "-y" },              "",     damaged,      false, ExitStatus::damagedImage,   0, "damaged" },
+        { "damaged image, info",   { "--info" },                          "",     damaged,      false, ExitStatus::damagedImage,   0, "damaged" },
+        { "info",                  { "--info" },                          "",     smallImage(), false, ExitStatus::ok,             0, "" },
+        { "list",                  { "--list" },                          "",     smallImage(), false, ExitStatus::ok,             0, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VirtualMidiPorts ports (twoOutputs());
+        ports.setOutputRefused (1, c.refuseOpen);
+        TestImage image (c.image);
+
+        const auto result = runProgram (ports, image, c.arguments, c.input);
+
+        EXPECT_EQ ((int) result.status, (int) c.status);
+        EXPECT_EQ (ports.sent().size(), c.messagesSent);
+
+        if (std::string (c.errorPart).empty())
+        {
+            EXPECT_EQ (result.err.find ("ruvudadud-cli:"), std::string::npos) << result.err;
+        }
+        else
+        {
+            // The error is one line, and the last thing on standard error.
+            const auto errorLine = result.err.substr (result.err.rfind ("ruvudadud-cli:"));
+            EXPECT_NE (errorLine.find (c.errorPart), std::string::npos) << result.err;
+            EXPECT_EQ (lineCount (errorLine), 1) << result.err;
+        }
+
+        for (const auto& sent : ports.sent())
+            EXPECT_EQ (sent.portIndex, 1) << "only the named device is written to";
+    }
+}
+
+TEST (CommandLineProgram, WritesTheWholeImageInOrderAndPaced)
+{
+    VirtualMidiPorts ports (twoOutputs());
+    const auto bytes = TestImage::sysex ({ 9, 300, 3, 9 });
+    TestImage image (bytes);
+
+    const auto result = runProgram (ports, image, { "-w", "Midi Through Port-0", "-y" });
+    ASSERT_EQ ((int) result.status, 0) << result.err;
+
+    const auto sent = ports.sent();
+    ASSERT_EQ (sent.size(), 4u);
+
+    std::vector<juce::uint8> joined;
+    for (const auto& message : sent)
+        joined.insert (joined.end(), message.bytes.begin(), message.bytes.end());
+
+    EXPECT_EQ (joined, bytes);
+
+    for (std::size_t i = 1; i < sent.size(); ++i)
+        EXPECT_GE (sent[i].timeMs - sent[i - 1].timeMs, (double) (sent[i - 1].bytes.size() / 3 + 10)) << "gap " << i;
+
+    EXPECT_NE (result.out.find ("Update completed: 4 of 4 messages (321 of 321 bytes)"), std::string::npos) << result.out;
+
+    // Plain lines when not on a terminal, ending at 100 %.
+    EXPECT_NE (result.out.find ("progress 100 % (4 of 4 messages)\n"), std::string::npos) << result.out;
+    EXPECT_EQ (result.out.find ('\r'), std::string::npos);
+}
+
+TEST (CommandLineProgram, InterruptStopsAfterTheMessageBeingSentAndSaysHowFar)
+{
+    VirtualMidiPorts ports (twoOutputs());
+    TestImage image (TestImage::sysex ({ 300, 300, 300, 300, 300, 300, 300, 300, 300, 300 }));
+    std::atomic<bool> interrupt { false };
+    std::size_t sentAtInterrupt = 0;
+
+    std::thread presser ([&]
+    {
+        ports.waitForSent (2, 10000);
+        sentAtInterrupt = ports.sent().size();
+        interrupt = true;
+    });
+
+    const auto result = runProgram (ports, image, { "--write", "1", "--yes" }, {}, &interrupt);
+    presser.join();
+
+    EXPECT_EQ ((int) result.status, (int) ExitStatus::interrupted);
+
+    // The message whose pause was running may finish; none after it starts.
+    const auto sent = ports.sent().size();
+    EXPECT_GE (sent, sentAtInterrupt);
+    EXPECT_LE (sent, sentAtInterrupt + 1);
+
+    const auto howFar = "stopped by Ctrl+C after " + std::to_string (sent) + " of 10 messages";
+    EXPECT_NE (result.err.find (howFar), std::string::npos) << result.err;
+}
+
+TEST (CommandLineProgram, DeviceThatGoesAwayEndsTheWriteWithItsOwnStatus)
+{
+    VirtualMidiPorts ports (twoOutputs());
+    TestImage image (TestImage::sysex ({ 300, 300, 300, 300, 300, 300, 300, 300, 300, 300 }));
+    std::size_t sentBeforeUnplug = 0;
+
+    std::thread unplugger ([&]
+    {
+        ports.waitForSent (2, 10000);
+        sentBeforeUnplug = ports.sent().size();
+        ports.removeOutput ("Pedal");
+    });
+
+    const auto result = runProgram (ports, image, { "--write", "Pedal", "--yes" });
+    unplugger.join();
+
+    EXPECT_EQ ((int) result.status, (int) ExitStatus::deviceVanished);
+    EXPECT_LE (ports.sent().size(), sentBeforeUnplug + 1);
+    EXPECT_NE (result.err.find ("the MIDI output \"Pedal\" went away after "), std::string::npos) << result.err;
+    EXPECT_EQ (result.out.find ("Update completed"), std::string::npos);
+}
+
+TEST (CommandLineProgram, DeviceGoneWhileTheQuestionWaitsIsNotWritten)
+{
+    VirtualMidiPorts ports (twoOutputs());
+    TestImage image (smallImage());
+
+    // Listed when the program looked, gone by the time the answer came.
+    struct UnplugOnRead final : public std::streambuf
+    {
+        explicit UnplugOnRead (VirtualMidiPorts& p) : ports (p) {}
+
+        int_type underflow() override
+        {
+            if (answered)
+                return traits_type::eof();
+
+            ports.removeOutput ("Pedal");
+            answered = true;
+            setg (text, text, text + 2);
+            return traits_type::to_int_type (text[0]);
+        }
+
+        VirtualMidiPorts& ports;
+        char text[2] { 'y', '\n' };
+        bool answered = false;
+    } answer (ports);
+
+    std::istream in (&answer);
+    std::ostringstream out, err;
+    const std::atomic<bool> never { false };
+    CommandLineProgram program (ports, image, { out, err, in, false }, never);
+
+    EXPECT_EQ ((int) program.run ({ "--write", "2" }), (int) ExitStatus::failure);
+    EXPECT_TRUE (ports.sent().empty());
+    EXPECT_NE (err.str().find ("could not be opened"), std::string::npos) << err.str();
+}
+
+TEST (CommandLineProgram, InterruptAtTheQuestionSendsNothing)
+{
+    VirtualMidiPorts ports (twoOutputs());
+    TestImage image (smallImage());
+    const std::atomic<bool> interrupt { true };
+
+    // A Ctrl+C at the prompt ends the read as end of input does.
+    const auto result = runProgram (ports, image, { "--write", "1" }, {}, &interrupt);
+
+    EXPECT_EQ ((int) result.status, (int) ExitStatus::interrupted);
+    EXPECT_TRUE (ports.sent().empty());
+}
+
+TEST (CommandLineProgram, ListNumbersOutputsAsTheWindowsSelectorDoes)
+{
+    VirtualMidiPorts ports (twoOutputs());
+    TestImage image (smallImage());
+
+    const auto result = runProgram (ports, image, { "--list" });
+    EXPECT_EQ (result.out, "1  Midi Through Port-0\n2  Pedal\n");
+
+    VirtualMidiPorts none;
+    const auto empty = runProgram (none, image, { "--list" });
+    EXPECT_EQ ((int) empty.status, 0);
+    EXPECT_EQ (empty.out, "");
+    EXPECT_NE (empty.err.find ("No MIDI outputs"), std::string::npos);
+}
+
+TEST (CommandLineProgram, InfoTellsTheFactsAndWarnsLoudlyOfAPlaceholder)
+{
+    VirtualMidiPorts ports;
+    ZiduzOzurazFirmwareClass builtIn;
+    builtIn.setProduct (ZiduzOzurazFirmwareClass::shownProduct);
+
+    const auto result = runProgram (ports, builtIn, { "--info" });
+    EXPECT_EQ ((int) result.status, 0);
+
+    for (auto* line : { "Product:          Devov Ezediz\n", "Version:          1.0.03\n", "Revision:         1806\n",
+                        "Messages:         396\n", "Bytes:            236024\n" })
+        EXPECT_NE (result.out.find (line), std::string::npos) << line;
+
+    EXPECT_EQ (result.err.find ("WARNING: THIS BUILD CARRIES A PLACEHOLDER") != std::string::npos,
+               ZiduzOzurazFirmwareClass::isPlaceholder) << result.err;
+
+    TestImage real ({ 0xf0, 0x00, 0x20, 0x33, 0x01, 0xf7 });
+    const auto realResult = runProgram (ports, real, { "--info" });
+    EXPECT_NE (realResult.out.find ("Manufacturer ID:  00 20 33\n"), std::string::npos) << realResult.out;
+    EXPECT_EQ (realResult.err, "");
+}

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Runs inside the ALSA VM (see CommandLineOverMidiThrough.test.sh).
+#   cli-in-vm.sh <ruvudadud-cli> <midi-through-check> <scenario: list-and-write|interrupt|vanish>
+set -u
+cli=$1 check=$2 scenario=$3
+. "$(dirname "$0")/../support/x11.sh"
+
+
+# start_checker ARGS...: listens on Midi Through until it is ready.
+start_checker()
+{
+    rm -f ready
+    "$check" --ready ready "$@" > check.txt &
+    checker=$!
+    for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
+    [ -f ready ] || fail "the checker did not start listening"
+}
+
+case $scenario in
+list-and-write)
+    "$cli" --list > list.txt || fail "--list ended with status $?"
+    cat list.txt
+    grep -Eq '^[0-9]+  Midi Through Port-0$' list.txt || fail "--list did not show Midi Through Port-0"
+
+    # Arrival times carry the guest's delivery delay: on a busy host one late arrival shortened
+    # the next gap seen by up to 87 ms though the sender kept it. So each message is held to the
+    # sum of the pauses since the first, which a late arrival cannot shorten; only the first
+    # one's own delay can (seen: 9.5 ms), so 25 ms are allowed for it. A sender that skipped one
+    # data message's pause would still be 209 ms short. The in-process tests check every gap.
+    start_checker --timeout 240 --from-first --jitter-ms 25
+    "$cli" --write "Midi Through Port-0" --yes > out.txt 2> err.txt
+    status=$?
+    cat out.txt err.txt
+    [ "$status" -eq 0 ] || fail "the write ended with status $status, expected 0"
+    grep -q '^Update completed: 396 of 396 messages (236024 of 236024 bytes)' out.txt || fail "no completion line"
+    grep -q '^progress 100 % (396 of 396 messages)$' out.txt || fail "no plain progress lines"
+    wait "$checker"
+    checked=$?
+    cat check.txt
+    [ "$checked" -eq 0 ] || fail "Midi Through did not receive the whole image, paced"
+    grep -q '^messages 396$' check.txt || fail "expected 396 messages"
+    ;;
+
+interrupt)
+    number=$("$cli" --list | awk '/  Midi Through Port-0$/ { print $1 }')
+    [ -n "$number" ] || fail "--list did not show Midi Through Port-0"
+    # Three times: the emulated guest sometimes stalls for a while on a busy host, so the median
+    # is held to the limit; every run must end with the interrupt status and tell the truth.
+    times=()
+    for run in 1 2 3; do
+        start_checker --timeout 10 --partial --from-first --jitter-ms 25
+        "$cli" --write "$number" --yes > out.txt 2> err.txt &
+        pid=$!
+        sleep 4
+        # Timed with builtins alone: in the emulated guest every process start costs about 0.15 s.
+        kill -0 "$pid" 2>/dev/null || fail "the write ended before Ctrl+C"
+        sent=${EPOCHREALTIME/./}
+        kill -INT "$pid"
+        wait "$pid"
+        status=$?
+        ended=${EPOCHREALTIME/./}
+        took=$(( (ended - sent) / 1000 ))
+        times+=("$took")
+        cat err.txt
+        echo "interrupt-to-exit-ms $took"
+        [ "$status" -eq 130 ] || fail "status $status after Ctrl+C, expected 130"
+        grep -Eq 'stopped by Ctrl\+C after [0-9]+ of 396 messages' err.txt || fail "no word of how far it got"
+        wait "$checker"
+        grep -q '^result ok$' check.txt || { cat check.txt; fail "what arrived before Ctrl+C was not whole, in order and paced"; }
+        arrived=$(awk '/^messages/ { print $2 }' check.txt)
+        told=$(sed -n 's/.*after \([0-9]*\) of 396 messages.*/\1/p' err.txt)
+        [ "$arrived" = "$told" ] || fail "it said $told messages went out, $arrived arrived"
+    done
+    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
+    echo "interrupt-to-exit-median-ms $median"
+    # The message being paced may finish: 599 / 3 + 10 ms, and 100 ms more.
+    [ "$median" -le 309 ] || fail "Ctrl+C took $median ms (median) to end the write (allowed: 209 + 100)"
+    ;;
+
+vanish)
+    # aseqdump is a user-space client whose port takes MIDI: killing it unplugs that device.
+    aseqdump > /dev/null 2>&1 &
+    dump=$!
+    sleep 1
+    "$cli" --list > list.txt
+    cat list.txt
+    name=$(grep -v 'Midi Through\|VirMIDI' list.txt | head -n 1 | sed 's/^[0-9]*  //')
+    [ -n "$name" ] || fail "aseqdump's port is not listed as an output"
+    "$cli" --write "$name" --yes > out.txt 2> err.txt &
+    pid=$!
+    sleep 3
+    kill "$dump"
+    wait_for_exit "$pid" 30 || fail "the write went on after its device vanished"
+    cat out.txt err.txt
+    [ "$EXIT_STATUS" -eq 5 ] || fail "status $EXIT_STATUS after the device vanished, expected 5"
+    grep -q 'went away' err.txt || fail "it did not say the device went away"
+    ;;
+esac
+echo "PASS"
