@@ -16,16 +16,15 @@ app=$!
 id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
 sleep 1
 
-# Plugged in now, while the application runs. This test is about which device receives the
-# image, whole and in order. Arrival gaps here carry the guest's delivery stalls, which on a
-# loaded machine have shortened a gap by 78 ms (a late arrival shortens the next gap), so they
-# are printed but not held to the pause; the sender's own gaps are checked exactly in process,
-# and at Midi Through by UpdateOverMidiThrough.
+# Plugged in now, while the application runs. Each message is held to the sum of the pauses
+# since the first arrival, which the guest's delivery stalls cannot shorten (a late arrival
+# makes the next single gap look short; 78 ms seen on a loaded host); 25 ms allow for the first
+# message's own delay. The sender's every gap is checked exactly in process.
 rm -f ready started
 if [ "$scenario" = late-device ]; then
-    "$check" --create "$pedal" --ready ready --started started --timeout 240 --jitter-ms 1000 > check.txt &
+    "$check" --create "$pedal" --ready ready --started started --timeout 240 --from-first --jitter-ms 25 > check.txt &
 else
-    "$check" --create "$pedal" --ready ready --started started --timeout 60 --leave-after 30 --jitter-ms 1000 > check.txt &
+    "$check" --create "$pedal" --ready ready --started started --timeout 60 --leave-after 30 --from-first --jitter-ms 25 > check.txt &
 fi
 checker=$!
 for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done

@@ -11,13 +11,15 @@ start_guest_display
 shots=${SCREENSHOTS:-$PWD}
 
 rm -f ready started
-# Arrival times carry the sequencer's and the emulated guest's delivery delay (seen here: a gap
-# up to 1.8 ms short after a late arrival on a quiet machine, 7.4 ms on a busy one, though the
-# sender kept every gap; the in-process tests check the sender's gaps exactly). Allow 10 ms.
+# Arrival times carry the sequencer's and the emulated guest's delivery delay: a message that
+# arrives late makes the next gap look short, though the sender kept it (seen here: up to 87 ms
+# on a busy host). So each message is held to the sum of the pauses since the first arrival,
+# which a late arrival cannot shorten; 25 ms allow for the first message's own delay (9.5 ms
+# seen). The in-process tests check the sender's every gap exactly.
 if [ "$scenario" = full ]; then
-    "$check" --ready ready --started started --timeout 240 --jitter-ms 10 > check.txt &
+    "$check" --ready ready --started started --timeout 240 --from-first --jitter-ms 25 > check.txt &
 else
-    "$check" --ready ready --started started --timeout 20 --partial --jitter-ms 10 > check.txt &
+    "$check" --ready ready --started started --timeout 20 --partial --from-first --jitter-ms 25 > check.txt &
 fi
 checker=$!
 for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
