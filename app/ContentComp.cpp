@@ -1,5 +1,6 @@
 #include "ContentComp.h"
 
+#include "firmware/ImageFacts.h"
 #include "firmware/MessageBox.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
 #include "protocol/BasicSysexProtocolClass.h"
@@ -10,13 +11,8 @@ const juce::Colour ContentComp::notReadyColour = juce::Colours::red.brighter (0.
 
 juce::String ContentComp::composeInfoLine (const FirmwareBaseClass& image)
 {
-    auto line = "This software updater will update your " + image.getProduct()
-                + " firmware to version " + image.getVersion();
-
-    if (image.getRevision() != 0)
-        line << " - R" << image.getRevision();
-
-    return line;
+    return "This software updater will update your " + image.getProduct()
+           + " firmware to version " + ImageFacts::versionTextOf (image);
 }
 
 namespace

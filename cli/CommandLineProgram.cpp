@@ -85,9 +85,9 @@ ExitStatus CommandLineProgram::fail (ExitStatus status, const juce::String& sent
     return status;
 }
 
-void CommandLineProgram::warnIfPlaceholder()
+void CommandLineProgram::warnIfPlaceholder (const ImageFacts& facts)
 {
-    if (ImageFacts::of (image).placeholder)
+    if (facts.placeholder)
         console.err << "WARNING: THIS BUILD CARRIES A PLACEHOLDER IMAGE (manufacturer ID 00 00 00), NOT THE PEDAL'S FIRMWARE. "
                        "NEVER WRITE IT TO A REAL PEDAL." << std::endl;
 }
@@ -119,7 +119,7 @@ ExitStatus CommandLineProgram::info()
                 << "Manufacturer ID:  " << (facts.manufacturerId.isEmpty() ? juce::String ("none") : facts.manufacturerId)
                 << std::endl;
 
-    warnIfPlaceholder();
+    warnIfPlaceholder (facts);
 
     if (facts.damaged)
         return fail (ExitStatus::damagedImage, "the firmware image is damaged (" + facts.damage + ")");
@@ -159,7 +159,7 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
 
     console.out << facts.title << ": " << facts.messages << " messages, " << facts.bytes
                 << " bytes, manufacturer ID " << facts.manufacturerId << std::endl;
-    warnIfPlaceholder();
+    warnIfPlaceholder (facts);
 
     if (! commandLine.assumeYes && ! confirmed (deviceName))
     {

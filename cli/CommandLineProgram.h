@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ExitStatus.h"
 #include "firmware/FirmwareBaseClass.h"
+#include "firmware/ImageFacts.h"
 #include "transport/MidiPorts.h"
 
 #include <atomic>
@@ -39,7 +40,7 @@ private:
     ExitStatus write (const CommandLine& commandLine);
     bool confirmed (const juce::String& deviceName);
     ExitStatus fail (ExitStatus status, const juce::String& sentence);
-    void warnIfPlaceholder();
+    void warnIfPlaceholder (const ImageFacts& facts);
 
     MidiPorts& ports;
     FirmwareBaseClass& image;

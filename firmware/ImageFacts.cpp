@@ -19,14 +19,19 @@ namespace
     }
 }
 
-juce::String ImageFacts::titleOf (const FirmwareBaseClass& image)
+juce::String ImageFacts::versionTextOf (const FirmwareBaseClass& image)
 {
-    auto text = image.getProduct() + " version " + image.getVersion();
+    auto text = image.getVersion();
 
     if (image.getRevision() != 0)
         text << " - R" << image.getRevision();
 
     return text;
+}
+
+juce::String ImageFacts::titleOf (const FirmwareBaseClass& image)
+{
+    return image.getProduct() + " version " + versionTextOf (image);
 }
 
 ImageFacts ImageFacts::of (const FirmwareBaseClass& image)

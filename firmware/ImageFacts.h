@@ -19,7 +19,10 @@ struct ImageFacts
     bool damaged = true;
     juce::String damage;            // where and how the framing breaks; empty when not damaged
 
-    /** Product, " version ", version, and " - R" with the revision unless it is 0. */
+    /** The version, and " - R" with the revision unless it is 0. */
+    static juce::String versionTextOf (const FirmwareBaseClass& image);
+
+    /** Product, " version ", and the version text. */
     static juce::String titleOf (const FirmwareBaseClass& image);
 
     static ImageFacts of (const FirmwareBaseClass& image);

@@ -70,10 +70,7 @@ namespace
 {
     juce::StringArray entryTextsOf (const juce::Array<juce::MidiDeviceInfo>& devices)
     {
-        juce::StringArray names;
-
-        for (auto& device : devices)
-            names.add (device.name);
+        auto names = MidiPorts::namesOf (devices);
 
         // Two devices of one name must stay apart in a selector.
         names.appendNumbersToDuplicates (true, true);
@@ -121,8 +118,7 @@ void MidiInterfaceClass::refreshInputList (juce::NotificationType notification)
         return;
 
     inputDevices = ports.inputDevices();
-    inputDeviceNames = entryTextsOf (inputDevices);
-    showDevices (*inputSelector, inputDeviceNames, midiInput != nullptr ? inputDevices.indexOf (openInputInfo) : -1, notification);
+    showDevices (*inputSelector, entryTextsOf (inputDevices), midiInput != nullptr ? inputDevices.indexOf (openInputInfo) : -1, notification);
 }
 
 //==============================================================================
@@ -186,7 +182,7 @@ void MidiInterfaceClass::openOutputDevice (int id)
     setOutputDisconnected();
 
     // The entry's own device, or nothing: the ports refuse a device they no longer list.
-    if (juce::isPositiveAndNotGreaterThan (id, outputDevices.size()) && id > 0)
+    if (id > 0 && id <= outputDevices.size())
     {
         const auto device = outputDevices[id - 1];
         replaceOutput (ports.openOutput (device), device);
@@ -216,7 +212,7 @@ void MidiInterfaceClass::openInputDevice (int id)
 {
     setInputDisconnected();
 
-    if (juce::isPositiveAndNotGreaterThan (id, inputDevices.size()) && id > 0)
+    if (id > 0 && id <= inputDevices.size())
     {
         openInputInfo = inputDevices[id - 1];
         midiInput = ports.openInput (openInputInfo, *this);

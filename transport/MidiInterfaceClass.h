@@ -111,8 +111,7 @@ private:
     std::shared_ptr<MidiOutputPort> midiOutput;  // Tx keeps its own reference while it sends
     juce::MidiDeviceInfo openOutputInfo;
 
-    juce::Array<juce::MidiDeviceInfo> inputDevices;
-    juce::StringArray inputDeviceNames;
+    juce::Array<juce::MidiDeviceInfo> inputDevices;  // as the input selector shows them
     std::unique_ptr<MidiInputPort> midiInput;
     juce::MidiDeviceInfo openInputInfo;
     std::atomic<bool> inputOpen { false };  // what Rx sees of midiInput

@@ -1,16 +1,13 @@
 #include "transport/MidiPorts.h"
 
-namespace
+juce::StringArray MidiPorts::namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
 {
-    juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
-    {
-        juce::StringArray names;
+    juce::StringArray names;
 
-        for (auto& device : devices)
-            names.add (device.name);
+    for (auto& device : devices)
+        names.add (device.name);
 
-        return names;
-    }
+    return names;
 }
 
 juce::StringArray MidiPorts::outputNames()

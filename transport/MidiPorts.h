@@ -73,6 +73,7 @@ public:
     /** The names alone, in list order (a device is found by name in tools and tests). */
     juce::StringArray outputNames();
     juce::StringArray inputNames();
+    static juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices);
 
     /** Opens the device at this index of the list as it stands now; null outside the list. */
     std::unique_ptr<MidiOutputPort> openOutput (int index);
