@@ -34,12 +34,18 @@ MidiInterfaceClass::MidiInterfaceClass (bool withOutputSelector, bool withInputS
         if (selector != nullptr)
             selector->addListener (this);
 
-    startTimer (presenceCheckIntervalMs);
+    presenceWatch = std::make_unique<PresenceWatch> (presenceCheckIntervalMs, [this]
+    {
+        if (anOpenDeviceHasGone())
+            triggerAsyncUpdate();
+    });
 }
 
 MidiInterfaceClass::~MidiInterfaceClass()
 {
-    stopTimer();
+    // The watch may be asking about the devices right now; it is stopped before they close.
+    presenceWatch.reset();
+    cancelPendingUpdate();
 
     outputLabel.reset();
     outputSelector.reset();
@@ -214,12 +220,17 @@ void MidiInterfaceClass::openInputDevice (int id)
 
     if (id > 0 && id <= inputDevices.size())
     {
-        openInputInfo = inputDevices[id - 1];
-        midiInput = ports.openInput (openInputInfo, *this);
+        const auto device = inputDevices[id - 1];
+        midiInput = ports.openInput (device, *this);
 
         // Devices open stopped.
         if (midiInput != nullptr)
         {
+            {
+                const juce::ScopedLock sl (inputInfoLock);
+                openInputInfo = device;
+            }
+
             midiInput->start();
             inputOpen = true;
         }
@@ -229,6 +240,11 @@ void MidiInterfaceClass::openInputDevice (int id)
 void MidiInterfaceClass::setInputDisconnected()
 {
     inputOpen = false;
+
+    {
+        const juce::ScopedLock sl (inputInfoLock);
+        openInputInfo = {};
+    }
 
     if (midiInput != nullptr)
     {
@@ -285,7 +301,35 @@ bool MidiInterfaceClass::closeVanishedDevices()
     return outputClosed || inputClosed;
 }
 
-void MidiInterfaceClass::timerCallback()
+bool MidiInterfaceClass::anOpenDeviceHasGone()
+{
+    bool outputIsOpen = false;
+    juce::MidiDeviceInfo output, input;
+
+    {
+        const juce::ScopedLock sl (outputLock);
+        outputIsOpen = midiOutput != nullptr;
+        output = openOutputInfo;
+    }
+
+    {
+        const juce::ScopedLock sl (inputInfoLock);
+        input = openInputInfo;
+    }
+
+    // An input's info is empty exactly while none is open.
+    return (outputIsOpen && ! ports.isOutputPresent (output))
+        || (input != juce::MidiDeviceInfo() && ! ports.inputDevices().contains (input));
+}
+
+void MidiInterfaceClass::enablementChanged()
+{
+    // Called on whichever thread enables or disables the panel (under the message-manager lock).
+    if (presenceWatch != nullptr)
+        presenceWatch->setPaused (! isEnabled());
+}
+
+void MidiInterfaceClass::handleAsyncUpdate()
 {
     closeVanishedDevices();
 }

@@ -4,6 +4,7 @@
 #include "transport/DeviceSelector.h"
 #include "transport/InterfaceBaseClass.h"
 #include "transport/MidiPorts.h"
+#include "transport/PresenceWatch.h"
 
 #include <array>
 #include <atomic>
@@ -19,19 +20,23 @@
     by the list the selector shows: the device at position i has the id i + 1, "(Disconnected)"
     N + 1. Each entry keeps the identifier and name of the device it was read from and opens
     exactly that device, or nothing if it has gone. The system says nothing when an open device
-    goes away, so a timer looks for it in the system's list every few hundred ms: once it has
-    gone the direction closes, its selector shows "(Disconnected)" and a change message goes
-    out. A sender asks IsDevicePresent for the same answer without waiting for the timer.
+    goes away, so a thread of its own (PresenceWatch) looks for it in the system's list every
+    few hundred ms and calls the message thread only once it has gone: then the direction
+    closes, its selector shows "(Disconnected)" and a change message goes out. The watch rests
+    while the panel is disabled, as it is during an upload, whose sender asks before every
+    message; it looks again as soon as the panel is enabled. A sender asks IsDevicePresent for the same answer
+    without waiting for the watch.
 
     Threads: the message thread does everything except Tx and IsDevicePresent (the upload
     worker; the output is handed over under a lock that is never held across a send, so a
-    device that has gone cannot keep the message thread waiting), Rx (a worker; lock-free) and
-    handleIncomingMidiMessage (the device's thread; the ring's only writer).
+    device that has gone cannot keep the message thread waiting), Rx (a worker; lock-free),
+    handleIncomingMidiMessage (the device's thread; the ring's only writer) and the presence
+    watch (which reads what is open under the locks).
 */
 class MidiInterfaceClass final : public InterfaceBaseClass
                                , public juce::ComboBox::Listener
                                , public juce::MidiInputCallback
-                               , private juce::Timer
+                               , private juce::AsyncUpdater
 {
 public:
     /** The system's MIDI devices. */
@@ -44,6 +49,7 @@ public:
 
     //==============================================================================
     void resized() override;
+    void enablementChanged() override;
     unsigned long Rx (void* buffer, unsigned long length) override;
     int Tx (void* data, unsigned long length) override;
     bool IsConnected() override;
@@ -79,7 +85,8 @@ public:
     const juce::StringArray& getOutputEntryTexts() const noexcept { return outputDeviceNames; }
 
     /** Closes each open device that the system no longer lists, shows "(Disconnected)" for it
-        and sends one change message. The timer calls this; true if something was closed.
+        and sends one change message. The presence watch has this called; true if something
+        was closed.
     */
     bool closeVanishedDevices();
 
@@ -96,7 +103,8 @@ private:
     void replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device);
     bool closeOutputIfGone();
     bool closeInputIfGone();
-    void timerCallback() override;
+    bool anOpenDeviceHasGone();
+    void handleAsyncUpdate() override;
 
     // Declared first so the devices it opened are closed before it goes.
     std::unique_ptr<MidiPorts> ownedPorts;
@@ -113,6 +121,7 @@ private:
 
     juce::Array<juce::MidiDeviceInfo> inputDevices;  // as the input selector shows them
     std::unique_ptr<MidiInputPort> midiInput;
+    juce::CriticalSection inputInfoLock;  // guards openInputInfo for the presence watch
     juce::MidiDeviceInfo openInputInfo;
     std::atomic<bool> inputOpen { false };  // what Rx sees of midiInput
 
@@ -129,6 +138,9 @@ private:
     std::array<std::atomic<std::uint8_t>, 256> rxBuffer {};
     std::atomic<std::uint32_t> rxWritePos { 0 };
     std::atomic<std::uint32_t> rxReadPos { 0 };
+
+    // Last, so it is gone before anything it reads; the destructor also stops it first.
+    std::unique_ptr<PresenceWatch> presenceWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInterfaceClass)
 };

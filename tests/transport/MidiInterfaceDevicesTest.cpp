@@ -243,3 +243,52 @@ TEST_F (DevicePanel, ASendStuckInAGoneDeviceDoesNotHoldUpTheMessageThread)
     EXPECT_EQ (ports.openOutputCount(), 0) << "the device closes once the send has returned";
     EXPECT_EQ (ports.droppedCount(), 1);
 }
+
+//==============================================================================
+TEST_F (DevicePanel, WhileDisabledTheWatchRestsAndOnceEnabledClosesTheGoneDevice)
+{
+    output().setSelectedId (2, juce::sendNotificationSync);
+    pump();
+    changes->sources.clear();
+
+    // As during an upload, whose sender asks before every message.
+    panel->setEnabled (false);
+    elsewhere ([this] { ports.removeOutput ("Pedal"); });
+    MessageLoop::runFor (3 * MidiInterfaceClass::presenceCheckIntervalMs);
+    EXPECT_TRUE (panel->IsConnected()) << "the watch looked while the panel was disabled";
+
+    panel->setEnabled (true);
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return ! panel->IsConnected(); }, 10 * MidiInterfaceClass::presenceCheckIntervalMs));
+    pump();
+    EXPECT_EQ (output().getText(), "(Disconnected)");
+    EXPECT_EQ (changes->sources.size(), 1u);
+}
+
+namespace
+{
+    struct InputPanel : public PanelOnVirtualPorts
+    {
+        InputPanel() : PanelOnVirtualPorts ({ "Out" }, { "Early", "Pedal" }) {}
+
+        void SetUp() override { makePanel (false, true); }
+    };
+}
+
+TEST_F (InputPanel, AnOpenInputThatGoesAwayIsClosedByTheWatch)
+{
+    input().setSelectedId (2, juce::sendNotificationSync);
+    ASSERT_TRUE (panel->IsConnected());
+    pump();
+    changes->sources.clear();
+
+    std::thread ([this] { ports.removeInput ("Early"); }).join();
+    MessageLoop::runFor (3 * MidiInterfaceClass::presenceCheckIntervalMs);
+    EXPECT_TRUE (panel->IsConnected()) << "another input going away closed the open one";
+
+    std::thread ([this] { ports.removeInput ("Pedal"); }).join();
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return ! panel->IsConnected(); }, 10 * MidiInterfaceClass::presenceCheckIntervalMs));
+    pump();
+    EXPECT_EQ (input().getText(), "(Disconnected)");
+    EXPECT_EQ (changes->sources.size(), 1u);
+    EXPECT_EQ (ports.events()[ports.events().size() - 1], "close input 1");
+}
