@@ -120,8 +120,11 @@ void BasicSysexProtocolClass::run()
             break;
         }
 
-        sendTime = PacingWait::monotonicClock().now();
         interface->Tx (const_cast<juce::uint8*> (messageStart), length);
+
+        // The pause counts from the end of the hand-over: counted from its start, a worker held
+        // up inside Tx would have the next message handed over early by as long.
+        sendTime = PacingWait::monotonicClock().now();
         ++messagesSent;
         bytesSent += length;
 
@@ -202,6 +205,11 @@ void BasicSysexProtocolClass::enableInterface()
 
 bool BasicSysexProtocolClass::disableInterface()
 {
+    // Still disabled since the last time round: nothing has enabled it, which the panel would
+    // have reported, so the message-manager lock (a round trip to the message thread) is spared.
+    if (interface->isDisabledNow())
+        return ! threadShouldExit();
+
     // Gives up when this thread is asked to exit, so a message thread waiting for it is not
     // kept waiting for a lock it holds.
     const juce::MessageManagerLock mml (this);

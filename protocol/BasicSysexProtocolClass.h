@@ -45,7 +45,7 @@ private:
 
     double storedProgress = 0.0;            // bytes sent / size, unrounded; under protocolLock
     const juce::uint8* readPointer = nullptr;  // worker only
-    PacingWait::TimePoint sendTime;         // just before the current Tx; worker only
+    PacingWait::TimePoint sendTime;         // just after the current Tx returned; worker only
     juce::CriticalSection protocolLock;
     std::atomic<juce::uint32> messagesSent { 0 }, bytesSent { 0 };  // written by the worker only
 

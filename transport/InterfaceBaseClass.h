@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 /**
     The transport the upload protocols send through. It is also a visible panel (its device
     selectors) and announces each device choice it acts on as a change message whose source is
@@ -43,6 +45,23 @@ public:
     virtual void setOutputDevice (int id) = 0;
     virtual void setInputDevice (int id) = 0;
 
+    /** Whether the panel is disabled (itself or through a parent), as it stood after the last
+        change; any thread. A sender that finds it still disabled need not take the message-
+        manager lock to disable it again.
+    */
+    bool isDisabledNow() const noexcept { return disabledNow.load(); }
+
+protected:
+    /** Called on the thread that enabled or disabled the panel or a parent (the message thread,
+        or one holding the message-manager lock), once isDisabledNow has the new state.
+    */
+    virtual void enabledStateChanged() {}
+
 private:
+    void enablementChanged() final;
+    void parentHierarchyChanged() final;
+
+    std::atomic<bool> disabledNow { false };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InterfaceBaseClass)
 };

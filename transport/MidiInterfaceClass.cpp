@@ -322,11 +322,10 @@ bool MidiInterfaceClass::anOpenDeviceHasGone()
         || (input != juce::MidiDeviceInfo() && ! ports.inputDevices().contains (input));
 }
 
-void MidiInterfaceClass::enablementChanged()
+void MidiInterfaceClass::enabledStateChanged()
 {
-    // Called on whichever thread enables or disables the panel (under the message-manager lock).
     if (presenceWatch != nullptr)
-        presenceWatch->setPaused (! isEnabled());
+        presenceWatch->setPaused (isDisabledNow());
 }
 
 void MidiInterfaceClass::handleAsyncUpdate()

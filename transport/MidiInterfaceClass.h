@@ -49,7 +49,6 @@ public:
 
     //==============================================================================
     void resized() override;
-    void enablementChanged() override;
     unsigned long Rx (void* buffer, unsigned long length) override;
     int Tx (void* data, unsigned long length) override;
     bool IsConnected() override;
@@ -104,6 +103,7 @@ private:
     bool closeOutputIfGone();
     bool closeInputIfGone();
     bool anOpenDeviceHasGone();
+    void enabledStateChanged() override;
     void handleAsyncUpdate() override;
 
     // Declared first so the devices it opened are closed before it goes.

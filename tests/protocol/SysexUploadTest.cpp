@@ -472,3 +472,23 @@ TEST (SysexUploadStates, ADeviceGoneAfterTheLastCheckLeavesTheUpdateCompleted)
     MessageLoop::runFor (20);
     expectCompletedPass (rig);
 }
+
+// A hand-over that takes long (a device that takes the bytes only at its end) must not eat
+// into the pause before the next one: only the first of these Tx calls is held.
+TEST (SysexPacing, ThePauseCountsFromTheEndOfASlowHandOver)
+{
+    Rig rig (TestImage::sysex ({ 9, 9, 9 }));
+    rig.panel.beforeTx = [] (std::size_t index)
+    {
+        if (index == 0)
+            juce::Thread::sleep (40);
+    };
+
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    rig.panel.beforeTx = nullptr;
+    MessageLoop::runFor (20);
+
+    expectWholePacedPass (rig.panel, rig.image);
+    expectCompletedPass (rig);
+}

@@ -33,6 +33,9 @@ public:
 
     int Tx (void* data, unsigned long length) override
     {
+        if (beforeTx)
+            beforeTx (getTxCount());
+
         const auto now = juce::Time::getMillisecondCounterHiRes();
         const auto* bytes = static_cast<const juce::uint8*> (data);
         std::size_t index;
@@ -83,6 +86,12 @@ public:
     /** The enabled state as last set, readable from any thread. */
     bool isEnabledNow() const noexcept { return enabled.load(); }
 
+    /** Called on the sending thread at the start of each Tx, before it is recorded, with its
+        index from 0: holding the sender here is a slow hand-over, the device taking the bytes
+        only at its end. Set it before an upload starts.
+    */
+    std::function<void (std::size_t)> beforeTx;
+
     /** Called on the sending thread after each Tx has been recorded, with its index from 0.
         Set it before an upload starts; it may hold the sender.
     */
@@ -93,10 +102,10 @@ public:
     std::atomic<int> presenceChecks { 0 };
 
 private:
-    void enablementChanged() override
+    void enabledStateChanged() override
     {
         const auto now = juce::Time::getMillisecondCounterHiRes();
-        const auto state = isEnabled();
+        const auto state = ! isDisabledNow();
         const std::lock_guard<std::mutex> lock (mutex);
         enabled = state;
         enabledChanges.push_back ({ state, now });
