@@ -142,7 +142,7 @@ TEST_F (DevicePanel, TheOpenDeviceStaysTheSelectedEntryWhileItIsListed)
 struct Notice
 {
     const char* name;
-    bool byTimer;  // else: by the user opening the list
+    bool byWatch;  // else: by the user opening the list
 };
 
 void PrintTo (const Notice& n, std::ostream* os) { *os << n.name; }
@@ -163,7 +163,7 @@ TEST_P (OpenDeviceGoesAway, ClosesTheOutputShowsDisconnectedAndBroadcastsOnce)
     EXPECT_FALSE (panel->IsDevicePresent());
     EXPECT_TRUE (panel->IsConnected());
 
-    if (GetParam().byTimer)
+    if (GetParam().byWatch)
         EXPECT_TRUE (MessageLoop::runUntil ([this] { return ! panel->IsConnected(); }, 10 * MidiInterfaceClass::presenceCheckIntervalMs));
     else
         panel->refreshDeviceLists();
@@ -179,7 +179,7 @@ TEST_P (OpenDeviceGoesAway, ClosesTheOutputShowsDisconnectedAndBroadcastsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P (NoticedBy, OpenDeviceGoesAway,
-                          ::testing::Values (Notice { "Timer", true }, Notice { "OpeningTheList", false }),
+                          ::testing::Values (Notice { "PresenceWatch", true }, Notice { "OpeningTheList", false }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (DevicePanel, AnotherDeviceGoingAwayLeavesTheOpenOneAlone)
