@@ -27,17 +27,32 @@ choose_output()
     index=$("$check" --list-outputs | grep -n -x "$device" | cut -d: -f1)
     [ -n "$index" ] || fail "the system lists no $device output"
 
-    # The application reads the list again as it opens, so a device plugged in late is there.
-    xdotool mousemove --window "$id" 325 170 click 1
-    sleep 1.5
-    [ -z "$shot" ] || import -window root "$shot"
-    # The list opens on the entry shown, "(Disconnected)"; each Down moves to the next device.
-    for _ in $(seq 1 "$index"); do
-        xdotool key Down
-        sleep 0.3
+    # A busy guest can take the click before the list is up and lose the keys, leaving
+    # "(Disconnected)" and a red button: the pick is made again then (at most three times).
+    for _ in 1 2 3; do
+        # The application reads the list again as it opens, so a device plugged in late is there.
+        xdotool mousemove --window "$id" 325 170 click 1
+        sleep 1.5
+        [ -z "$shot" ] || import -window root "$shot"
+        # The list opens on the entry shown, "(Disconnected)"; each Down moves to the next device.
+        for _ in $(seq 1 "$index"); do
+            xdotool key Down
+            sleep 0.3
+        done
+        xdotool key Return
+        sleep 1.5
+        update_button_is_green "$id" && return 0
     done
-    xdotool key Return
-    sleep 1.5
+    fail "picking $device in the list did not open it (the update button stayed red)"
+}
+
+# update_button_is_green WINDOW-ID: the button turns green once a device is open (its body
+# 7ebf7e against ff7e7e), read left of its text.
+update_button_is_green()
+{
+    local rg
+    rg=$(import -window "$1" -crop 1x1+560+260 +repage -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*g)]" info:) || return 1
+    awk -v rg="$rg" 'BEGIN { split (rg, c, " "); exit !(c[2] > c[1]) }'
 }
 
 # press_update WINDOW-ID [STARTED-FILE]: with a file that the listener writes when the first
