@@ -8,10 +8,11 @@
     The pause after each message of an upload, kept on a high-resolution monotonic clock.
 
     The deadline is taken from a reading just after the message has been handed over, so the
-    next hand-over starts at least the pause after this one ended, however long it took. The wait sleeps once towards the deadline and,
-    because a sleep can end early (a signal, a spurious wake-up), reads the clock again after
-    every wake-up and sleeps again until the deadline has passed. It never spins, and nothing
-    cuts it short: a stop request is for the caller to notice after the pause.
+    next hand-over starts at least the pause after this one ended, however long it took. The
+    wait sleeps once towards the deadline and, because a sleep can end early (a signal, a
+    spurious wake-up), reads the clock again after every wake-up and sleeps again until the
+    deadline has passed. It never spins, and nothing cuts it short: a stop request is for the
+    caller to notice after the pause.
 */
 namespace PacingWait
 {

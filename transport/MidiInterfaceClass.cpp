@@ -36,7 +36,7 @@ MidiInterfaceClass::MidiInterfaceClass (bool withOutputSelector, bool withInputS
 
     presenceWatch = std::make_unique<PresenceWatch> (presenceCheckIntervalMs, [this]
     {
-        if (anOpenDeviceHasGone())
+        if (outputHasGone() || inputHasGone())
             triggerAsyncUpdate();
     });
 }
@@ -256,23 +256,46 @@ void MidiInterfaceClass::setInputDisconnected()
 //==============================================================================
 bool MidiInterfaceClass::IsDevicePresent()
 {
-    juce::MidiDeviceInfo device;
+    const auto device = deviceOfOpenOutput();
+    return device.has_value() && ports.isOutputPresent (*device);
+}
 
-    {
-        const juce::ScopedLock sl (outputLock);
+std::optional<juce::MidiDeviceInfo> MidiInterfaceClass::deviceOfOpenOutput()
+{
+    const juce::ScopedLock sl (outputLock);
 
-        if (midiOutput == nullptr)
-            return false;
+    if (midiOutput == nullptr)
+        return std::nullopt;
 
-        device = openOutputInfo;
-    }
+    return openOutputInfo;
+}
 
-    return ports.isOutputPresent (device);
+std::optional<juce::MidiDeviceInfo> MidiInterfaceClass::deviceOfOpenInput()
+{
+    const juce::ScopedLock sl (inputInfoLock);
+
+    // Empty exactly while no input is open.
+    if (openInputInfo == juce::MidiDeviceInfo())
+        return std::nullopt;
+
+    return openInputInfo;
+}
+
+bool MidiInterfaceClass::outputHasGone()
+{
+    const auto device = deviceOfOpenOutput();
+    return device.has_value() && ! ports.isOutputPresent (*device);
+}
+
+bool MidiInterfaceClass::inputHasGone()
+{
+    const auto device = deviceOfOpenInput();
+    return device.has_value() && ! ports.inputDevices().contains (*device);
 }
 
 bool MidiInterfaceClass::closeOutputIfGone()
 {
-    if (midiOutput == nullptr || IsDevicePresent())
+    if (! outputHasGone())
         return false;
 
     setOutputDisconnected();
@@ -282,7 +305,7 @@ bool MidiInterfaceClass::closeOutputIfGone()
 
 bool MidiInterfaceClass::closeInputIfGone()
 {
-    if (midiInput == nullptr || ports.inputDevices().contains (openInputInfo))
+    if (! inputHasGone())
         return false;
 
     setInputDisconnected();
@@ -299,27 +322,6 @@ bool MidiInterfaceClass::closeVanishedDevices()
         sendChangeMessage();
 
     return outputClosed || inputClosed;
-}
-
-bool MidiInterfaceClass::anOpenDeviceHasGone()
-{
-    bool outputIsOpen = false;
-    juce::MidiDeviceInfo output, input;
-
-    {
-        const juce::ScopedLock sl (outputLock);
-        outputIsOpen = midiOutput != nullptr;
-        output = openOutputInfo;
-    }
-
-    {
-        const juce::ScopedLock sl (inputInfoLock);
-        input = openInputInfo;
-    }
-
-    // An input's info is empty exactly while none is open.
-    return (outputIsOpen && ! ports.isOutputPresent (output))
-        || (input != juce::MidiDeviceInfo() && ! ports.inputDevices().contains (input));
 }
 
 void MidiInterfaceClass::enabledStateChanged()

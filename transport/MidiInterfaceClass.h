@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 /**
     The MIDI transport: a panel with an output selector and/or an input selector, each with a
@@ -24,8 +25,8 @@
     few hundred ms and calls the message thread only once it has gone: then the direction
     closes, its selector shows "(Disconnected)" and a change message goes out. The watch rests
     while the panel is disabled, as it is during an upload, whose sender asks before every
-    message; it looks again as soon as the panel is enabled. A sender asks IsDevicePresent for the same answer
-    without waiting for the watch.
+    message; it looks again as soon as the panel is enabled. A sender asks IsDevicePresent for
+    the same answer without waiting for the watch.
 
     Threads: the message thread does everything except Tx and IsDevicePresent (the upload
     worker; the output is handed over under a lock that is never held across a send, so a
@@ -102,7 +103,12 @@ private:
     void replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device);
     bool closeOutputIfGone();
     bool closeInputIfGone();
-    bool anOpenDeviceHasGone();
+
+    // Any thread: what is open is read under its lock, the system's list outside it.
+    std::optional<juce::MidiDeviceInfo> deviceOfOpenOutput();
+    std::optional<juce::MidiDeviceInfo> deviceOfOpenInput();
+    bool outputHasGone();
+    bool inputHasGone();
     void enabledStateChanged() override;
     void handleAsyncUpdate() override;
 
