@@ -15,3 +15,7 @@ target_link_libraries (upload-bench PRIVATE ruvudadud_core ruvudadud_warnings)
 find_package (X11 REQUIRED)
 add_executable (first-frame tools/bench/FirstFrame.cpp)
 target_link_libraries (first-frame PRIVATE X11::X11 ruvudadud_warnings)
+
+# A click on the device selector to its list on screen (the ALSA VM benchmark runs it).
+add_executable (list-latency tools/bench/ListLatency.cpp)
+target_link_libraries (list-latency PRIVATE X11::X11 X11::Xtst ruvudadud_warnings)

@@ -4,9 +4,10 @@
 #   2. the same pass over a real ALSA sequencer (Midi Through, in tools/alsa-vm)
 #   3. start-up (exec to first frame drawn) and peak memory against a minimal JUCE application
 #   4. stop latency: closing the window in the middle of a pass (in tools/alsa-vm)
+#   5. a click on the output selector to its list on screen (in tools/alsa-vm)
 # Takes about 5 minutes once built: two whole passes of about 83 s each, plus the VM's boot and
 # three starts of the application in it.
-# Rows 2 and 4 need root (the VM); without it they say why they were skipped.
+# Rows 2, 4 and 5 need root (the VM); without it they say why they were skipped.
 # The table is also written to build/bench/table.md.
 set -uo pipefail
 
@@ -14,6 +15,7 @@ top=$(cd "$(dirname "$0")/.." && pwd -P)
 build="$top/build"
 out="$build/bench"
 stop_runs=3
+list_clicks=20
 startup_runs=7
 
 note() { echo "bench: $*" >&2; }
@@ -101,10 +103,10 @@ fi
 skip=$(vm_unusable_reason "$build")
 
 if [ -z "$skip" ]; then
-    note "2/4 and 4/4: a whole pass over Midi Through, then $stop_runs closes mid-pass, in the ALSA VM (about 2 to 3 minutes)"
+    note "2/5, 4/5 and 5/5: a whole pass over Midi Through, $stop_runs closes mid-pass and $list_clicks clicks on the selector twice, in the ALSA VM (about 3 to 4 minutes)"
     vm_workdir "$out/vm"
     (cd "$out/vm" && env -u DISPLAY HOME="$out/vm/home" "$top/tools/alsa-vm/alsa-vm" --timeout 900 -- \
-        bash "$top/tools/bench/bench-in-vm.sh" "$build" "$binary" "$stop_runs") | tee "$out/vm.txt" >&2
+        bash "$top/tools/bench/bench-in-vm.sh" "$build" "$binary" "$stop_runs" "$list_clicks") | tee "$out/vm.txt" >&2
     vm_status=${PIPESTATUS[0]}
     case $vm_status in
         0) ;;
@@ -117,6 +119,7 @@ fi
 if [ -n "$skip" ]; then
     row 2 "Pass over ALSA Midi Through (VM)" "skipped ($skip)" "(reported)" "-"
     row 4 "Stop latency: close mid-pass to exit (VM)" "skipped ($skip)" "≤ 259 ms" "-"
+    row 5 "Click on the selector to its list on screen (VM)" "skipped ($skip)" "(reported)" "-"
 else
     sed -n 's/^through //p' "$out/vm.txt" > "$out/through.txt"
     sed -n 's/^sender //p' "$out/vm.txt" > "$out/sender.txt"
@@ -145,6 +148,21 @@ else
     else
         row 4 "Stop latency: close mid-pass to exit (VM)" "FAILED (no run closed a running pass cleanly, see $out/vm.txt)" "≤ 259 ms" "no"
     fi
+
+    # Row 5: medians of the clicks, with nothing open and with Midi Through open.
+    for phase in idle open; do
+        clicks=$(awk -v k="list-$phase" '$1 == k && $2 != "none" { print $2 }' "$out/vm.txt" | sort -n)
+        missed=$(awk -v k="list-$phase" '$1 == k && $2 == "none"' "$out/vm.txt" | grep -c .)
+        count=$(echo "$clicks" | grep -c .)
+        [ "$phase" = idle ] && label="5a" what="nothing open" || label="5b" what="Midi Through open"
+        if [ "$count" -gt 0 ]; then
+            median=$(echo "$clicks" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+            row "$label" "Click on the selector to its list on screen, $what (emulated VM)" \
+                "$median ms (median of $count; $(echo "$clicks" | head -n 1) to $(echo "$clicks" | tail -n 1) ms; $missed without a list)" "(reported)" "-"
+        else
+            row "$label" "Click on the selector to its list on screen, $what (VM)" "FAILED (no list seen, see $out/vm.txt)" "(reported)" "no"
+        fi
+    done
 fi
 
 # --- the table ------------------------------------------------------------------------------

@@ -14,7 +14,7 @@ packages=(
     juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libgtest-dev googletest
-    xvfb xdotool x11-utils imagemagick alsa-utils
+    xvfb xdotool x11-utils imagemagick alsa-utils libxtst-dev
     tesseract-ocr  # reads the status line from screenshots in the VM test of the application
     clang libclang-rt-14-dev llvm  # libFuzzer and the symbolizer, for scripts/fuzz.sh
     dpkg-dev desktop-file-utils lintian man-db  # the .deb and its checks (tests/packaging)

@@ -15,6 +15,13 @@ build="$top/build"
 trap stop_xvfb EXIT
 start_xvfb_if_needed
 
+# The ALSA VM installs its packages and makes its boot image on first use; done here, that
+# first use does not eat into the time limit of whichever VM test happens to run first.
+if [ "$(id -u)" -eq 0 ]; then
+    "$top/tools/alsa-vm/alsa-vm" --timeout 900 -- true >/dev/null 2>&1 \
+        || echo "test: the ALSA VM did not start; its tests will say why they are skipped"
+fi
+
 (cd "$build" && ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@")
 
 if [ "${RUVUDADUD_SKIP_SANITIZERS:-0}" != 1 ]; then

@@ -16,34 +16,91 @@ start_guest_display()
 # The output selector is at (10, 125) in the panel, 622 x 30; the update button at (538, 215),
 # 94 x 30; the close button is the title bar's first round button.
 
-# choose_output WINDOW-ID CHECK-PROGRAM DEVICE-NAME [SCREENSHOT]: with SCREENSHOT, the screen is
-# saved there while the list is open (the list is a window of its own).
+# choose_output WINDOW-ID CHECK-PROGRAM DEVICE-NAME [SCREENSHOT]: picks the device as a person
+# does: click the selector, wait until its list is on the screen, then the keys; then the
+# selector must show the device's name and the update button must be green. With SCREENSHOT,
+# the screen is saved there while the list is open (the list is a window of its own).
 choose_output()
 {
-    local id=$1 check=$2 device=$3 shot=${4:-} index
+    local id=$1 check=$2 device=$3 shot=${4:-} index list shown
 
     # The selector lists "(Disconnected)", a separator, then the devices in the system's order; a
     # person reads the list to find the port, the script asks the system for the same order.
     index=$("$check" --list-outputs | grep -n -x "$device" | cut -d: -f1)
     [ -n "$index" ] || fail "the system lists no $device output"
 
-    # A busy guest can take the click before the list is up and lose the keys, leaving
-    # "(Disconnected)" and a red button: the pick is made again then (at most three times).
-    for _ in 1 2 3; do
-        # The application reads the list again as it opens, so a device plugged in late is there.
-        xdotool mousemove --window "$id" 325 170 click 1
-        sleep 1.5
-        [ -z "$shot" ] || import -window root "$shot"
-        # The list opens on the entry shown, "(Disconnected)"; each Down moves to the next device.
-        for _ in $(seq 1 "$index"); do
-            xdotool key Down
-            sleep 0.3
-        done
-        xdotool key Return
-        sleep 1.5
-        update_button_is_green "$id" && return 0
+    # The application reads the list again as it opens, so a device plugged in late is there.
+    xdotool mousemove --window "$id" 325 170 click 1
+
+    # Keys sent before the list is up would go to the closed selector, which moves its pick on
+    # Down and opens the list on Return: never send one to a list that is not there.
+    list=$(wait_for_list "$id" 20) || fail "the selector's list did not open within 20 s of the click"
+    # A key in the first milliseconds after the list appears can still be lost; a person reads
+    # the list before pressing one.
+    sleep 1
+    [ -z "$shot" ] || import -window root "$shot"
+
+    # The list opens on the entry shown, "(Disconnected)"; each Down moves to the next device.
+    for _ in $(seq 1 "$index"); do
+        xdotool key Down
+        sleep 0.2
     done
-    fail "picking $device in the list did not open it (the update button stayed red)"
+    xdotool key Return
+    wait_for_window_gone "$list" 20 || fail "the selector's list stayed open after Return"
+
+    for _ in $(seq 1 50); do
+        update_button_is_green "$id" && break
+        sleep 0.1
+    done
+    update_button_is_green "$id" || fail "picking $device in the list did not open it (the update button stayed red)"
+
+    shown=$(selector_text "$id")
+    letters_of "$shown" | grep -q -F "$(letters_of "$device")" \
+        || fail "the selector shows \"$shown\" after picking $device"
+}
+
+# wait_for_list WINDOW-ID SECONDS: prints the id of a visible window of the same process other
+# than WINDOW-ID (the selector's list) once there is one; returns 1 when none came in time.
+wait_for_list()
+{
+    local id=$1 limit=$2 pid other
+    pid=$(xdotool getwindowpid "$id") || return 1
+    for _ in $(seq 1 $((limit * 10))); do
+        other=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -v -x "$id" | head -n 1)
+        if [ -n "$other" ]; then
+            echo "$other"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_for_window_gone WINDOW-ID SECONDS
+wait_for_window_gone()
+{
+    for _ in $(seq 1 $(($2 * 10))); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# selector_text WINDOW-ID: the output selector's text as tesseract reads it (the selector at
+# (10, 125) in the panel, 622 x 30; the panel at (4, 30)), enlarged three times.
+selector_text()
+{
+    local large
+    large=$(mktemp --suffix=.png)
+    import -window "$1" -crop 622x30+14+155 +repage -colorspace Gray -resize 300% "$large"
+    tesseract "$large" - 2>/dev/null | tr '\n' ' '
+    rm -f "$large"
+}
+
+# letters_of TEXT: only its letters, in lower case; what text recognition reads surely.
+letters_of()
+{
+    printf '%s' "$1" | tr -c -d '[:alpha:]' | tr '[:upper:]' '[:lower:]'
 }
 
 # update_button_is_green WINDOW-ID: the button turns green once a device is open (its body

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs inside the ALSA VM for scripts/bench.sh; prints "key value" lines for it to read.
-#   bench-in-vm.sh <build-dir> <binary> <stop-runs>
+#   bench-in-vm.sh <build-dir> <binary> <stop-runs> <list-clicks>
 #
 # 1. A whole pass of upload-bench to Midi Through Port-0, measured where it arrives back
 #    (midi-through-check): lines "through <key> <value>", and the sender's "sender <key> <value>".
@@ -9,8 +9,10 @@
 #    <exit-status>" line per run. The time runs from the moment xdotool has sent the click (the
 #    button acts on release) to the process's end, taken with bash's own clock and wait, since
 #    every extra process costs this emulated guest a good part of a second.
+# 3. A click on the output selector to its list on screen, with nothing open and with Midi
+#    Through open: "list-idle <ms>" and "list-open <ms>" lines (list-latency-in-vm.sh).
 set -u
-build=$1 binary=$2 runs=$3
+build=$1 binary=$2 runs=$3 clicks=$4
 here=$(cd "$(dirname "$0")" && pwd -P)
 . "$here/../../tests/support/x11.sh"
 . "$here/../../tests/support/app-in-vm.sh"
@@ -73,3 +75,6 @@ for _ in $(seq 1 "$runs"); do
     arrived=$(awk '/^messages/ { print $2 }' stop-check.txt)
     echo "stop-run $(ms_between "$clicked" "$ended") ${arrived:-0} $status"
 done
+
+# --- 3. a click on the selector to its list on screen ----------------------------------------
+bash "$here/list-latency-in-vm.sh" "$build" "$binary" "$clicks"

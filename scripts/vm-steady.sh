@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs the tests that need the ALSA VM again and again, each round a ctest run of its own, and
+# counts each test's passes: a test that passes only most of the time shows here, not in CI.
+# Run it from a clean clone on a quiet machine, as root (the VM needs it).
+#   scripts/vm-steady.sh [rounds]     (default 10; the table also lands in build/vm-steady/)
+set -uo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd -P)
+build="$top/build"
+rounds=${1:-10}
+tests=(transport.AlsaThrough app.UpdateOverMidiThrough app.DevicesComeAndGo cli.CommandLineOverMidiThrough)
+out="$build/vm-steady"
+
+"$top/scripts/setup.sh" "$build" || { echo "vm-steady: the build failed"; exit 1; }
+
+. "$top/scripts/xvfb.sh"
+trap stop_xvfb EXIT
+start_xvfb_if_needed
+
+rm -rf "$out"
+mkdir -p "$out"
+pattern="^($(IFS='|'; echo "${tests[*]}" | sed 's/\./\\./g'))\$"
+
+for round in $(seq 1 "$rounds"); do
+    echo "vm-steady: round $round of $rounds ($(date -u +%H:%M:%S), load $(cut -d' ' -f1 /proc/loadavg))"
+    (cd "$build" && ctest --output-on-failure --timeout 600 -R "$pattern") > "$out/round-$round.txt" 2>&1
+    for t in "${tests[@]}"; do
+        if grep -q -E "Test +#[0-9]+: $t \.+ +Passed" "$out/round-$round.txt"; then
+            echo "$round $t passed"
+        elif grep -q -E "Test +#[0-9]+: $t \.+\*+Skipped" "$out/round-$round.txt"; then
+            echo "$round $t skipped"
+        else
+            echo "$round $t failed"
+        fi
+    done >> "$out/results.txt"
+    grep " failed$" <(grep "^$round " "$out/results.txt") && echo "vm-steady: round $round had a failure, see $out/round-$round.txt"
+done
+
+{
+    echo "| Test | Passed | Failed | Skipped |"
+    echo "|---|---|---|---|"
+    for t in "${tests[@]}"; do
+        printf '| %s | %d | %d | %d |\n' "$t" \
+            "$(grep -c " $t passed$" "$out/results.txt")" \
+            "$(grep -c " $t failed$" "$out/results.txt")" \
+            "$(grep -c " $t skipped$" "$out/results.txt")"
+    done
+} | tee "$out/table.md"
+
+! grep -q " failed$" "$out/results.txt"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs inside the ALSA VM: how long a click on the output selector takes to show its list, with
+# nothing open and then with Midi Through open (when the presence watch looks every 300 ms).
+# Prints "list-idle <ms>" and "list-open <ms>" lines, one per click, for scripts/bench.sh.
+#   list-latency-in-vm.sh <build-dir> <binary> <clicks>
+set -u
+build=$1 binary=$2 clicks=$3
+here=$(cd "$(dirname "$0")" && pwd -P)
+. "$here/../../tests/support/x11.sh"
+. "$here/../../tests/support/app-in-vm.sh"
+
+[ -n "${DISPLAY:-}" ] || start_guest_display
+
+"$binary" &
+app=$!
+id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
+sleep 1
+
+# The selector's middle, in the window: the panel at (4, 30), the selector at (10, 125), 622 x 30.
+"$build/list-latency" "$id" 325 170 "$clicks" | sed -n 's/^click-to-list-ms /list-idle /p'
+choose_output "$id" "$build/midi-through-check" "Midi Through Port-0"
+"$build/list-latency" "$id" 325 170 "$clicks" | sed -n 's/^click-to-list-ms /list-open /p'
+
+kill "$app"
+wait "$app" 2>/dev/null
+exit 0
