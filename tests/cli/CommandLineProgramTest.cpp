@@ -220,11 +220,11 @@ TEST (CommandLineProgram, ADeviceLostOrRefusingEndsTheWriteWithItsOwnStatus)
 TEST (CommandLineProgram, HundredPercentOnlyOnceTheCheckAfterTheLastMessageHasPassed)
 {
     VirtualMidiPorts ports (twoOutputs());
-    TestImage image (TestImage::sysex ({ 9, 300, 9 }));
+    TestImage image (TestImage::sysex ({ 9, 599, 9 }));
 
     std::thread system ([&]
     {
-        // The second message's pause (110 ms) leaves time to hold the last send inside the
+        // The second message's pause (209 ms) leaves time to hold the last send inside the
         // device, and lose the connection while it is there.
         ports.waitForSent (2, 10000);
         ports.holdSends (true);
@@ -242,7 +242,7 @@ TEST (CommandLineProgram, HundredPercentOnlyOnceTheCheckAfterTheLastMessageHasPa
     EXPECT_EQ (ports.droppedCount(), 1);
     EXPECT_EQ (result.out.find ("100 %"), std::string::npos) << result.out;
     EXPECT_EQ (result.out.find ("3 of 3 messages"), std::string::npos) << result.out;
-    EXPECT_NE (result.err.find ("after 2 of 3 messages (309 of 318 bytes) were sent"), std::string::npos) << result.err;
+    EXPECT_NE (result.err.find ("after 2 of 3 messages (608 of 617 bytes) were sent"), std::string::npos) << result.err;
 }
 
 TEST (CommandLineProgram, NoMidiSystemIsSaidInWordsAndSendsNothing)
