@@ -12,7 +12,8 @@ const juce::Colour ContentComp::notReadyColour = juce::Colours::red.brighter (0.
 juce::String ContentComp::composeInfoLine (const FirmwareBaseClass& image)
 {
     return "This software updater will update your " + image.getProduct()
-           + " firmware to version " + ImageFacts::versionTextOf (image);
+           + " firmware to version " + ImageFacts::versionTextOf (image)
+           + (ImageFacts::isPlaceholder (image) ? ImageFacts::placeholderInfoNote : "");
 }
 
 namespace

@@ -27,7 +27,8 @@ MainWindow::~MainWindow()
 
 juce::String MainWindow::composeTitle (const FirmwareBaseClass& image)
 {
-    return ImageFacts::titleOf (image);
+    // A false "Update completed" after a stand-in image must not look like the real thing.
+    return ImageFacts::titleOf (image) + (ImageFacts::isPlaceholder (image) ? ImageFacts::placeholderTitleNote : "");
 }
 
 void MainWindow::resized()

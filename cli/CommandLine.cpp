@@ -76,35 +76,74 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
     return result;
 }
 
+const std::vector<CommandLine::Option>& CommandLine::options()
+{
+    static const std::vector<Option> table {
+        { "-l", "--list",    "",       "list the MIDI outputs" },
+        { "-i", "--info",    "",       "show the image's messages, bytes, product, version and manufacturer ID" },
+        { "-w", "--write",   "DEVICE", "write the image to the output of that name or number (see --list)" },
+        { "-y", "--yes",     "",       "do not ask before writing" },
+        { "-h", "--help",    "",       "show this text" },
+        { "",   "--version", "",       "show the program's version" },
+    };
+
+    return table;
+}
+
+const std::vector<CommandLine::Status>& CommandLine::exitStatuses()
+{
+    static const std::vector<Status> table {
+        { ExitStatus::ok,             "every message went to a device that was still there (or the other action succeeded)" },
+        { ExitStatus::deviceNotOpened, "the device could not be opened" },
+        { ExitStatus::usage,          "the command line makes no sense" },
+        { ExitStatus::noSuchDevice,   "there is no MIDI output of that name or number" },
+        { ExitStatus::damagedImage,   "the firmware image is damaged; nothing was sent" },
+        { ExitStatus::deviceVanished, "the device went away or did not take a message during the write" },
+        { ExitStatus::declined,       "the write was not confirmed; nothing was sent" },
+        { ExitStatus::noMidiSystem,   "the system's MIDI service could not be opened; nothing was sent" },
+        { ExitStatus::internalError,  "the write ended in a way this program does not know (a fault of the program)" },
+        { ExitStatus::interrupted,    "stopped by Ctrl+C (SIGINT)" },
+        { ExitStatus::terminated,     "stopped by SIGTERM" },
+    };
+
+    return table;
+}
+
 juce::String CommandLine::helpText()
 {
-    return juce::String (programName) + R"( - write the built-in firmware into the pedal over MIDI
+    juce::String text;
+    const auto line = [&text] (const juce::String& s) { text << s << "\n"; };
+    const juce::String name (programName);
 
-Usage:
-  )" + programName + R"( --list                 list the MIDI outputs, numbered as the window numbers them
-  )" + programName + R"( --info                 show the built-in image's facts; sends nothing
-  )" + programName + R"( --write DEVICE [--yes] write the image to DEVICE (its name or number)
-  )" + programName + R"( --help | --version
+    line (name + " - write the built-in firmware into the pedal over MIDI");
+    line ({});
+    line ("Usage:");
+    line ("  " + name + " --list                 list the MIDI outputs, numbered as the window numbers them");
+    line ("  " + name + " --info                 show the built-in image's facts; sends nothing");
+    line ("  " + name + " --write DEVICE [--yes] write the image to DEVICE (its name or number)");
+    line ("  " + name + " --help | --version");
+    line ({});
+    line ("Options:");
 
-Options:
-  -l, --list          list the MIDI outputs
-  -i, --info          show the image's messages, bytes, product, version and manufacturer ID
-  -w, --write DEVICE  write the image to the output of that name or number (see --list)
-  -y, --yes           do not ask before writing
-  -h, --help          show this text
-      --version       show the program's version
+    for (const auto& option : options())
+    {
+        const juce::String shortForm (option.shortForm);
+        auto forms = (shortForm.isEmpty() ? juce::String ("    ") : shortForm + ", ") + option.longForm;
 
-Start the pedal in its update mode first. Writing takes about 83 seconds; Ctrl+C stops after
-the message being sent and says how far it got (the pedal then needs a whole new write).
+        if (juce::String (option.argument).isNotEmpty())
+            forms << " " << option.argument;
 
-Exit status:
-  0    every message went to a device that was still there
-  1    the device could not be opened
-  2    the command line makes no sense
-  3    no MIDI output of that name or number
-  4    the firmware image is damaged; nothing was sent
-  5    the device went away during the write
-  6    the write was not confirmed; nothing was sent
-  130  stopped by Ctrl+C
-)";
+        line ("  " + forms.paddedRight (' ', 20) + option.summary);
+    }
+
+    line ({});
+    line ("Start the pedal in its update mode first. Writing takes about 83 seconds; Ctrl+C stops after");
+    line ("the message being sent and says how far it got (the pedal then needs a whole new write).");
+    line ({});
+    line ("Exit status:");
+
+    for (const auto& status : exitStatuses())
+        line ("  " + juce::String ((int) status.status).paddedRight (' ', 5) + status.meaning);
+
+    return text;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "cli/ExitStatus.h"
+
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 /** What the command-line program was asked to do. */
 struct CommandLine
@@ -23,5 +27,26 @@ struct CommandLine
     static CommandLine parse (const juce::StringArray& arguments);
 
     static const char* const programName;
+
+    /** The options and the exit statuses, each once: --help is printed from them, and the man
+        page is held to them.
+    */
+    struct Option
+    {
+        const char* shortForm;  // empty when there is none
+        const char* longForm;
+        const char* argument;   // empty when it takes none
+        const char* summary;
+    };
+
+    struct Status
+    {
+        ExitStatus status;
+        const char* meaning;
+    };
+
+    static const std::vector<Option>& options();
+    static const std::vector<Status>& exitStatuses();
+
     static juce::String helpText();
 };

@@ -3,8 +3,10 @@
 #include "cli/ProgressPrinter.h"
 #include "firmware/ImageFacts.h"
 #include "protocol/BasicSysexProtocolClass.h"
-#include "transport/MidiInterfaceClass.h"
+#include "transport/HeadlessTransport.h"
+#include "transport/MidiDeviceLink.h"
 
+#include <csignal>
 #include <string>
 
 namespace
@@ -17,8 +19,8 @@ namespace
         return stream << text.toStdString();
     }
 
-    /** The selector id of an entry: an exact entry text wins, then its number (the id itself);
-        0 when neither names an entry.
+    /** The number of an entry (as --list and the window's selector number them, from 1): an
+        exact entry text wins, then its number; 0 when neither names an entry.
     */
     int findOutput (const juce::StringArray& entryTexts, const juce::String& nameOrNumber)
     {
@@ -37,23 +39,31 @@ namespace
 
         return 0;
     }
-
-    /** Counts the transport's change messages. */
-    class ChangeCounter final : public juce::ChangeListener
-    {
-    public:
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-        int count = 0;
-    };
 }
 
 CommandLineProgram::CommandLineProgram (MidiPorts& portsToUse, FirmwareBaseClass& imageToWrite, Console consoleToUse,
-                                        const std::atomic<bool>& interrupt)
+                                        StopRequests requests)
     : ports (portsToUse)
     , image (imageToWrite)
     , console (consoleToUse)
-    , interruptRequested (interrupt)
+    , stopRequests (std::move (requests))
 {
+}
+
+void CommandLineProgram::letIn (const std::function<void()>& waitOrRead)
+{
+    if (stopRequests.letIn != nullptr)
+        stopRequests.letIn (waitOrRead);
+    else
+        waitOrRead();
+}
+
+ExitStatus CommandLineProgram::stopped (const juce::String& howFar)
+{
+    if (stopRequests.signal.load() == SIGTERM)
+        return fail (ExitStatus::terminated, "stopped by SIGTERM " + howFar);
+
+    return fail (ExitStatus::interrupted, "stopped by Ctrl+C " + howFar);
 }
 
 ExitStatus CommandLineProgram::run (const juce::StringArray& arguments)
@@ -94,9 +104,13 @@ void CommandLineProgram::warnIfPlaceholder (const ImageFacts& facts)
 
 ExitStatus CommandLineProgram::list()
 {
-    // Read through the transport, so the numbers and texts are the ones the window shows.
-    const MidiInterfaceClass transport (true, false, ports);
-    const auto names = transport.getOutputEntryTexts();
+    const auto problem = ports.unreachableReason();
+
+    if (problem.isNotEmpty())
+        return fail (ExitStatus::noMidiSystem, "no MIDI outputs can be listed: " + problem);
+
+    // The window's selector numbers and names its entries the same way.
+    const auto names = MidiPorts::entryTextsOf (ports.outputDevices());
 
     if (names.isEmpty())
         console.err << "No MIDI outputs found." << std::endl;
@@ -132,8 +146,11 @@ bool CommandLineProgram::confirmed (const juce::String& deviceName)
     console.err << "Write it to \"" << deviceName << "\" now? The pedal must be in its update mode. [y/N] " << std::flush;
 
     std::string answer;
+    bool answered = false;
 
-    if (! std::getline (console.in, answer))
+    letIn ([&] { answered = (bool) std::getline (console.in, answer); });
+
+    if (! answered || stopRequests.signal.load() != 0)
         return false;
 
     const auto text = juce::String (answer).trim().toLowerCase();
@@ -148,14 +165,20 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
     if (facts.damaged)
         return fail (ExitStatus::damagedImage, "the firmware image is damaged (" + facts.damage + "), so nothing was sent");
 
-    MidiInterfaceClass transport (true, false, ports);
-    const auto id = findOutput (transport.getOutputEntryTexts(), commandLine.device);
+    const auto problem = ports.unreachableReason();
 
-    if (id == 0)
+    if (problem.isNotEmpty())
+        return fail (ExitStatus::noMidiSystem, "nothing was sent: " + problem);
+
+    const auto devices = ports.outputDevices();
+    const auto entryTexts = MidiPorts::entryTextsOf (devices);
+    const auto number = findOutput (entryTexts, commandLine.device);
+
+    if (number == 0)
         return fail (ExitStatus::noSuchDevice, "there is no MIDI output \"" + commandLine.device + "\" (see "
                                                    + CommandLine::programName + " --list)");
 
-    const auto deviceName = transport.getOutputEntryTexts()[id - 1];
+    const auto deviceName = entryTexts[number - 1];
 
     console.out << facts.title << ": " << facts.messages << " messages, " << facts.bytes
                 << " bytes, manufacturer ID " << facts.manufacturerId << std::endl;
@@ -163,27 +186,19 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
 
     if (! commandLine.assumeYes && ! confirmed (deviceName))
     {
-        if (interruptRequested.load())
-            return fail (ExitStatus::interrupted, "stopped by Ctrl+C before anything was sent");
+        if (stopRequests.signal.load() != 0)
+            return stopped ("before anything was sent");
 
         return fail (ExitStatus::declined, "not confirmed, so nothing was sent");
     }
 
-    ChangeCounter changes;
-    transport.addChangeListener (&changes);
-    transport.setOutputDevice (id);
+    // Opened directly, as it was listed: a device that has gone since is not written to.
+    MidiDeviceLink link (ports);
 
-    // The selector's own notification reopens the device; let it come before the first message.
-    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+    if (! link.openOutput (devices.getReference (number - 1)))
+        return fail (ExitStatus::deviceNotOpened, "the MIDI output \"" + deviceName + "\" could not be opened");
 
-    while (changes.count == 0 && juce::Time::getMillisecondCounter() < giveUp)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMs);
-
-    transport.removeChangeListener (&changes);
-
-    if (! transport.IsConnected())
-        return fail (ExitStatus::failure, "the MIDI output \"" + deviceName + "\" could not be opened");
-
+    HeadlessTransport transport (link);
     BasicSysexProtocolClass protocol (&transport, &image);
     ProgressPrinter progress (console.out, console.outIsTerminal, (std::uint64_t) facts.bytes, facts.messages);
     bool stopAsked = false;
@@ -192,7 +207,7 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
 
     while (protocol.isPassRunning() || protocol.isThreadRunning())
     {
-        if (! stopAsked && interruptRequested.load())
+        if (! stopAsked && stopRequests.signal.load() != 0)
         {
             // The message being sent finishes, with its pause; nothing after it goes out.
             protocol.signalThreadShouldExit();
@@ -200,7 +215,7 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
         }
 
         progress.show (protocol.getBytesSent(), protocol.getMessagesSent());
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMs);
+        letIn ([] { juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMs); });
     }
 
     progress.show (protocol.getBytesSent(), protocol.getMessagesSent());
@@ -222,12 +237,12 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
             return fail (ExitStatus::damagedImage, "the firmware image is damaged, so nothing was sent");
 
         case ProtocolBaseClass::PassResult::deviceLost:
-            return fail (ExitStatus::deviceVanished, "the MIDI output \"" + deviceName + "\" went away after "
+            return fail (ExitStatus::deviceVanished, "the MIDI output \"" + deviceName + "\" went away or did not take a message after "
                                                          + howFar + " were sent" + again);
 
         case ProtocolBaseClass::PassResult::stopped:
             if (stopAsked)
-                return fail (ExitStatus::interrupted, "stopped by Ctrl+C after " + howFar + " were sent" + again);
+                return stopped ("after " + howFar + " were sent" + again);
 
             break;
 
@@ -236,5 +251,5 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
             break;
     }
 
-    return fail (ExitStatus::failure, "the write ended after " + howFar + " were sent" + again);
+    return fail (ExitStatus::internalError, "the write ended after " + howFar + " were sent, in a way this program does not know" + again);
 }

@@ -7,16 +7,18 @@
 #include "transport/MidiPorts.h"
 
 #include <atomic>
+#include <functional>
 #include <istream>
 #include <ostream>
 
 /**
     The command-line program without its process: lists the MIDI outputs, tells the image's
-    facts, and writes the image through the same protocol and transport as the window.
+    facts, and writes the image through the same protocol and device link as the window. It
+    opens its device directly (MidiDeviceLink), with no selector to wait for.
 
     Runs on the message thread, which it keeps turning while a write goes on (the upload's
-    worker needs the message-manager lock). interruptRequested may be set from anywhere, a
-    signal handler included; the write then stops after the message being sent.
+    worker reports its progress under the message-manager lock). A stop request (Ctrl+C,
+    SIGTERM) ends a write after the message being sent.
 */
 class CommandLineProgram final
 {
@@ -29,8 +31,18 @@ public:
         bool outIsTerminal = false;
     };
 
-    CommandLineProgram (MidiPorts& ports, FirmwareBaseClass& image, Console console,
-                        const std::atomic<bool>& interruptRequested);
+    /** signal is 0 until a stop request comes, then its number (SIGINT or SIGTERM); a signal
+        handler may set it. letIn runs each wait and each read of the answer, the only times a
+        request may arrive: the process keeps the signals blocked everywhere else, so no thread
+        but this one takes them. Without letIn the wait or read just runs.
+    */
+    struct StopRequests
+    {
+        const std::atomic<int>& signal;
+        std::function<void (const std::function<void()>&)> letIn;
+    };
+
+    CommandLineProgram (MidiPorts& ports, FirmwareBaseClass& image, Console console, StopRequests stopRequests);
 
     ExitStatus run (const juce::StringArray& arguments);
 
@@ -41,11 +53,13 @@ private:
     bool confirmed (const juce::String& deviceName);
     ExitStatus fail (ExitStatus status, const juce::String& sentence);
     void warnIfPlaceholder (const ImageFacts& facts);
+    ExitStatus stopped (const juce::String& howFar);
+    void letIn (const std::function<void()>& waitOrRead);
 
     MidiPorts& ports;
     FirmwareBaseClass& image;
     Console console;
-    const std::atomic<bool>& interruptRequested;
+    StopRequests stopRequests;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommandLineProgram)
 };

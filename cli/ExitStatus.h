@@ -1,14 +1,19 @@
 #pragma once
 
-/** How the command-line program ends; scripts tell the cases apart by these. */
+/** How the command-line program ends; scripts tell the cases apart by these. Each has one
+    meaning, given in CommandLine::exitStatuses (which --help and the man page follow).
+*/
 enum class ExitStatus
 {
-    ok = 0,             // every message went to a device that was still there
-    failure = 1,        // the device could not be opened
-    usage = 2,          // the command line makes no sense
-    noSuchDevice = 3,   // no MIDI output of that name or number
-    damagedImage = 4,   // the image breaks its framing; nothing was sent
-    deviceVanished = 5, // the device went away during the pass
-    declined = 6,       // the person did not confirm; nothing was sent
-    interrupted = 130   // Ctrl+C (128 + SIGINT, as shells report it)
+    ok = 0,
+    deviceNotOpened = 1,
+    usage = 2,
+    noSuchDevice = 3,
+    damagedImage = 4,
+    deviceVanished = 5,
+    declined = 6,
+    noMidiSystem = 7,
+    internalError = 70,   // as sysexits.h's EX_SOFTWARE
+    interrupted = 130,    // 128 + SIGINT, as shells report it
+    terminated = 143      // 128 + SIGTERM
 };

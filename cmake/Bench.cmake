@@ -9,7 +9,7 @@ target_link_libraries (midi-through-check PRIVATE ruvudadud_core ruvudadud_warni
 
 # One whole upload pass, timed against its pacing floor (in memory, or on a named MIDI output).
 add_executable (upload-bench tools/bench/UploadBench.cpp)
-target_link_libraries (upload-bench PRIVATE ruvudadud_core ruvudadud_warnings)
+target_link_libraries (upload-bench PRIVATE ruvudadud_test_support ruvudadud_warnings)
 
 # Start-up to the first frame drawn on screen, for ours and the minimal application alike.
 find_package (X11 REQUIRED)
@@ -19,3 +19,9 @@ target_link_libraries (first-frame PRIVATE X11::X11 ruvudadud_warnings)
 # A click on the device selector to its list on screen (the ALSA VM benchmark runs it).
 add_executable (list-latency tools/bench/ListLatency.cpp)
 target_link_libraries (list-latency PRIVATE X11::X11 X11::Xtst ruvudadud_warnings)
+
+# A stand-in for a USB MIDI device that resets: it deletes its port and makes it again under the
+# same numbers and name (the VM tests of a lost connection use it).
+find_package (ALSA REQUIRED)
+add_executable (resetting-device tools/midi-check/ResettingDevice.cpp)
+target_link_libraries (resetting-device PRIVATE ALSA::ALSA ruvudadud_warnings)

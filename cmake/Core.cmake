@@ -13,6 +13,13 @@ file (GLOB_RECURSE RUVUDADUD_CORE_SOURCES CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/cli/*.cpp")
 list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX ".*/(app|cli)/Main\\.cpp$")
 
+# Platform files: the one named for this platform, or the toolkit's where there is none.
+if (CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX ".*/transport/SystemMidiToolkit\\.cpp$")
+else()
+    list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX ".*/transport/SystemMidiLinux\\.cpp$")
+endif()
+
 add_library (ruvudadud_core STATIC ${RUVUDADUD_CORE_SOURCES} "${RUVUDADUD_FIRMWARE_CPP}")
 add_dependencies (ruvudadud_core firmware_code)
 

@@ -2,10 +2,14 @@ find_package (GTest REQUIRED)
 include (GoogleTest)
 
 file (GLOB_RECURSE RUVUDADUD_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+list (FILTER RUVUDADUD_TEST_SOURCES EXCLUDE REGEX ".*/tests/support/[^/]*\\.cpp$")
 
 add_executable (ruvudadud_tests ${RUVUDADUD_TEST_SOURCES})
-target_link_libraries (ruvudadud_tests PRIVATE ruvudadud_core ruvudadud_warnings GTest::gtest)
+target_link_libraries (ruvudadud_tests PRIVATE ruvudadud_test_support ruvudadud_warnings GTest::gtest)
 target_include_directories (ruvudadud_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+
+# Tests that hold the packaged documents to the program read them from the sources.
+target_compile_definitions (ruvudadud_tests PRIVATE RUVUDADUD_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 
 gtest_discover_tests (ruvudadud_tests
     DISCOVERY_TIMEOUT 60

@@ -34,6 +34,14 @@ juce::String ImageFacts::titleOf (const FirmwareBaseClass& image)
     return image.getProduct() + " version " + versionTextOf (image);
 }
 
+const char* const ImageFacts::placeholderTitleNote = " - placeholder image";
+const char* const ImageFacts::placeholderInfoNote = ". This build carries a placeholder image, which a real pedal ignores.";
+
+bool ImageFacts::isPlaceholder (const FirmwareBaseClass& image)
+{
+    return manufacturerIdOf (image.getCodePtr(), image.getSize()) == "00 00 00";
+}
+
 ImageFacts ImageFacts::of (const FirmwareBaseClass& image)
 {
     ImageFacts facts;
@@ -43,7 +51,7 @@ ImageFacts ImageFacts::of (const FirmwareBaseClass& image)
     facts.title = titleOf (image);
     facts.bytes = image.getSize();
     facts.manufacturerId = manufacturerIdOf (image.getCodePtr(), image.getSize());
-    facts.placeholder = facts.manufacturerId == "00 00 00";
+    facts.placeholder = isPlaceholder (image);
 
     const auto framing = ImageFraming::checkStream (image.getCodePtr(), image.getSize() > 0 ? (std::size_t) image.getSize() : 0);
     facts.messages = framing.messages;

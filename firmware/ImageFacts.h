@@ -25,5 +25,14 @@ struct ImageFacts
     /** Product, " version ", and the version text. */
     static juce::String titleOf (const FirmwareBaseClass& image);
 
+    /** Whether the image's manufacturer ID is 00 00 00, which no maker holds: a build's
+        stand-in that a real pedal ignores.
+    */
+    static bool isPlaceholder (const FirmwareBaseClass& image);
+
+    /** Added to the window's title and information line for such an image. */
+    static const char* const placeholderTitleNote;
+    static const char* const placeholderInfoNote;
+
     static ImageFacts of (const FirmwareBaseClass& image);
 };

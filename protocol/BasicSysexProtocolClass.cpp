@@ -120,13 +120,17 @@ void BasicSysexProtocolClass::run()
             break;
         }
 
-        interface->Tx (const_cast<juce::uint8*> (messageStart), length);
+        // A message the system did not take (no output, an error, a full pool) ends the pass:
+        // the device would get an image with a hole in it.
+        if (interface->Tx (const_cast<juce::uint8*> (messageStart), length) != 0)
+        {
+            deviceLost = true;
+            break;
+        }
 
         // The pause counts from the end of the hand-over: counted from its start, a worker held
         // up inside Tx would have the next message handed over early by as long.
         sendTime = PacingWait::monotonicClock().now();
-        ++messagesSent;
-        bytesSent += length;
 
         // The pedal may restart as soon as it has the last message, so ask now, not after the
         // pause: a device lost since the check above must not count as a completed update.
@@ -135,6 +139,11 @@ void BasicSysexProtocolClass::run()
             deviceLost = true;
             break;
         }
+
+        // Counted once handed over, the last message only after the check above: the whole
+        // image never shows as sent before that check has passed.
+        ++messagesSent;
+        bytesSent += length;
 
         PacingWait::waitUntil (sendTime + PacingWait::pauseAfter (length));
 

@@ -10,8 +10,9 @@
     interface panel while it sends so that the device cannot be changed under it.
 
     Before each message, and once more right after the last one, it asks the transport whether
-    the device is still there; once it is not, nothing more is sent and the pass ends with
-    PassResult::deviceLost and deviceLostText, its value short of Done.
+    the device is still there; once it is not, or a message was not handed over (Tx not 0),
+    nothing more is sent and the pass ends with PassResult::deviceLost and deviceLostText, its
+    value short of Done.
 
     Locks: the protocol lock guards the stored progress. The worker never holds it while it
     takes the message-manager lock or calls the reporter, so the order is always
@@ -27,7 +28,9 @@ public:
     void run() override;
     void Upload() override;
 
-    /** Whole messages and bytes handed to the transport by the current or latest pass. */
+    /** Whole messages and bytes handed to the transport by the current or latest pass; the
+        last message counts only once the check after it has found the device still there.
+    */
     juce::uint32 getMessagesSent() const noexcept { return messagesSent.load(); }
     juce::uint32 getBytesSent() const noexcept { return bytesSent.load(); }
 

@@ -25,14 +25,20 @@ public:
     /** Copies up to length received bytes, oldest first; never waits. Returns the number copied. */
     virtual unsigned long Rx (void* buffer, unsigned long length) = 0;
 
-    /** Hands length bytes to the device as one message and returns at once (always 0). */
+    /** Hands length bytes to the device as one message and returns at once: 0 once they were
+        handed over, txNotHandedOver when no output is open or the system did not take them.
+        Handed over is not delivered: IsDevicePresent tells whether the device is still there.
+    */
     virtual int Tx (void* data, unsigned long length) = 0;
+
+    static constexpr int txNotHandedOver = -1;
 
     /** True when the devices are open and an upload can go ahead. */
     virtual bool IsConnected() = 0;
 
-    /** True while the open output device is still there. The system does not say when a device
-        goes away (an unplugged pedal takes what it is sent and drops it), so a sender asks
+    /** True while the open output device is still there and connected. The system does not say
+        when a device goes away or loses our connection (what it is sent then goes nowhere,
+        without an error), so a sender asks
         before each message and once more right after the last, and stops when it is false.
         Called on the sending thread; never waits on the device. A transport that cannot tell
         answers as IsConnected does.

@@ -1,46 +1,15 @@
 #include "transport/JuceMidiPorts.h"
 
-#include "transport/MidiStreamSplitter.h"
+#include "transport/SystemMidi.h"
+
+juce::CriticalSection& JuceMidiPorts::toolkitLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
 
 namespace
 {
-    juce::CriticalSection& toolkitDeviceLock()
-    {
-        static juce::CriticalSection lock;
-        return lock;
-    }
-
-    class JuceOutputPort final : public MidiOutputPort
-    {
-    public:
-        explicit JuceOutputPort (std::unique_ptr<juce::MidiOutput> deviceToUse)
-            : device (std::move (deviceToUse))
-        {
-        }
-
-        ~JuceOutputPort() override
-        {
-            const juce::ScopedLock sl (toolkitDeviceLock());
-            device.reset();
-        }
-
-        void send (const void* data, std::size_t numBytes) override
-        {
-            // The toolkit hands each message to the sequencer's encoder, which keeps nothing
-            // from one message to the next; the splitter keeps what a block leaves unfinished.
-            splitter.push (data, numBytes, [this] (const std::uint8_t* bytes, std::size_t size)
-            {
-                device->sendMessageNow (juce::MidiMessage (bytes, (int) size, 0.0));
-            });
-        }
-
-    private:
-        std::unique_ptr<juce::MidiOutput> device;
-        MidiStreamSplitter splitter;
-
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceOutputPort)
-    };
-
     class JuceInputPort final : public MidiInputPort
     {
     public:
@@ -51,7 +20,7 @@ namespace
 
         ~JuceInputPort() override
         {
-            const juce::ScopedLock sl (toolkitDeviceLock());
+            const juce::ScopedLock sl (JuceMidiPorts::toolkitLock());
             device.reset();
         }
 
@@ -68,34 +37,31 @@ namespace
 
 juce::Array<juce::MidiDeviceInfo> JuceMidiPorts::outputDevices()
 {
-    const juce::ScopedLock sl (toolkitDeviceLock());
+    const juce::ScopedLock sl (JuceMidiPorts::toolkitLock());
     return juce::MidiOutput::getAvailableDevices();
 }
 
 juce::Array<juce::MidiDeviceInfo> JuceMidiPorts::inputDevices()
 {
-    const juce::ScopedLock sl (toolkitDeviceLock());
+    const juce::ScopedLock sl (JuceMidiPorts::toolkitLock());
     return juce::MidiInput::getAvailableDevices();
 }
 
 std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput (const juce::MidiDeviceInfo& device)
 {
-    const juce::ScopedLock sl (toolkitDeviceLock());
+    const juce::ScopedLock sl (JuceMidiPorts::toolkitLock());
 
     // The toolkit opens by identifier alone; the name makes sure it is still the same device.
     if (! juce::MidiOutput::getAvailableDevices().contains (device))
         return {};
 
-    if (auto opened = juce::MidiOutput::openDevice (device.identifier))
-        return std::make_unique<JuceOutputPort> (std::move (opened));
-
-    return {};
+    return SystemMidi::openOutput (device);
 }
 
 std::unique_ptr<MidiInputPort> JuceMidiPorts::openInput (const juce::MidiDeviceInfo& device,
                                                         juce::MidiInputCallback& callback)
 {
-    const juce::ScopedLock sl (toolkitDeviceLock());
+    const juce::ScopedLock sl (JuceMidiPorts::toolkitLock());
 
     if (! juce::MidiInput::getAvailableDevices().contains (device))
         return {};
@@ -104,4 +70,9 @@ std::unique_ptr<MidiInputPort> JuceMidiPorts::openInput (const juce::MidiDeviceI
         return std::make_unique<JuceInputPort> (std::move (opened));
 
     return {};
+}
+
+juce::String JuceMidiPorts::unreachableReason()
+{
+    return SystemMidi::unreachableReason();
 }

@@ -3,7 +3,8 @@
 #include "transport/MidiPorts.h"
 
 /**
-    The system's MIDI devices through the toolkit. The lists are read afresh on every call.
+    The system's MIDI devices. The toolkit reads the lists afresh on every call and opens the
+    inputs; outputs are the platform's (SystemMidi).
 
     The toolkit's ALSA layer shares one sequencer client, made and freed on demand, between
     every list reading, open and close in the process, without a lock of its own; all of those
@@ -22,8 +23,13 @@ public:
     std::unique_ptr<MidiInputPort> openInput (const juce::MidiDeviceInfo& device,
                                               juce::MidiInputCallback& callback) override;
 
+    juce::String unreachableReason() override;
+
     using MidiPorts::openOutput;
     using MidiPorts::openInput;
+
+    /** Held around every use of the toolkit's device lists and devices. */
+    static juce::CriticalSection& toolkitLock();
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceMidiPorts)

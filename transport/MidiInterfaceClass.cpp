@@ -18,6 +18,7 @@ MidiInterfaceClass::MidiInterfaceClass (bool withOutputSelector, bool withInputS
     , ports (borrowedPorts != nullptr ? *borrowedPorts : *ownedPorts)
     , hasInputSelector (withInputSelector)
     , hasOutputSelector (withOutputSelector)
+    , link (ports)
 {
     if (hasOutputSelector)
         outputSelector = makeSelector ("Output Selector", "Select an output device:", outputLabel);
@@ -34,17 +35,13 @@ MidiInterfaceClass::MidiInterfaceClass (bool withOutputSelector, bool withInputS
         if (selector != nullptr)
             selector->addListener (this);
 
-    presenceWatch = std::make_unique<PresenceWatch> (presenceCheckIntervalMs, [this]
-    {
-        if (outputHasGone() || inputHasGone())
-            triggerAsyncUpdate();
-    });
+    link.startWatch (presenceCheckIntervalMs, [this] { triggerAsyncUpdate(); });
 }
 
 MidiInterfaceClass::~MidiInterfaceClass()
 {
     // The watch may be asking about the devices right now; it is stopped before they close.
-    presenceWatch.reset();
+    link.stopWatch();
     cancelPendingUpdate();
 
     outputLabel.reset();
@@ -52,8 +49,8 @@ MidiInterfaceClass::~MidiInterfaceClass()
     inputLabel.reset();
     inputSelector.reset();
 
-    setInputDisconnected();
-    setOutputDisconnected();
+    link.closeInput();
+    link.closeOutput();
 }
 
 std::unique_ptr<DeviceSelector> MidiInterfaceClass::makeSelector (const juce::String& name, const juce::String& prompt,
@@ -74,15 +71,6 @@ std::unique_ptr<DeviceSelector> MidiInterfaceClass::makeSelector (const juce::St
 
 namespace
 {
-    juce::StringArray entryTextsOf (const juce::Array<juce::MidiDeviceInfo>& devices)
-    {
-        auto names = MidiPorts::namesOf (devices);
-
-        // Two devices of one name must stay apart in a selector.
-        names.appendNumbersToDuplicates (true, true);
-        return names;
-    }
-
     /** Fills a selector from a fresh reading and shows the open device, or "(Disconnected)". */
     void showDevices (juce::ComboBox& selector, const juce::StringArray& entryTexts, int openIndex,
                       juce::NotificationType notification)
@@ -114,8 +102,8 @@ void MidiInterfaceClass::refreshOutputList (juce::NotificationType notification)
         return;
 
     outputDevices = ports.outputDevices();
-    outputDeviceNames = entryTextsOf (outputDevices);
-    showDevices (*outputSelector, outputDeviceNames, midiOutput != nullptr ? outputDevices.indexOf (openOutputInfo) : -1, notification);
+    outputDeviceNames = MidiPorts::entryTextsOf (outputDevices);
+    showDevices (*outputSelector, outputDeviceNames, link.isOutputOpen() ? outputDevices.indexOf (link.openOutputDevice()) : -1, notification);
 }
 
 void MidiInterfaceClass::refreshInputList (juce::NotificationType notification)
@@ -124,7 +112,7 @@ void MidiInterfaceClass::refreshInputList (juce::NotificationType notification)
         return;
 
     inputDevices = ports.inputDevices();
-    showDevices (*inputSelector, entryTextsOf (inputDevices), midiInput != nullptr ? inputDevices.indexOf (openInputInfo) : -1, notification);
+    showDevices (*inputSelector, MidiPorts::entryTextsOf (inputDevices), link.isInputOpen() ? inputDevices.indexOf (link.openInputDevice()) : -1, notification);
 }
 
 //==============================================================================
@@ -189,29 +177,12 @@ void MidiInterfaceClass::openOutputDevice (int id)
 
     // The entry's own device, or nothing: the ports refuse a device they no longer list.
     if (id > 0 && id <= outputDevices.size())
-    {
-        const auto device = outputDevices[id - 1];
-        replaceOutput (ports.openOutput (device), device);
-    }
+        link.openOutput (outputDevices[id - 1]);
 }
 
 void MidiInterfaceClass::setOutputDisconnected()
 {
-    replaceOutput (nullptr, {});
-}
-
-void MidiInterfaceClass::replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device)
-{
-    std::shared_ptr<MidiOutputPort> oldOutput (std::move (newOutput));
-
-    {
-        const juce::ScopedLock sl (outputLock);
-        std::swap (midiOutput, oldOutput);
-        openOutputInfo = midiOutput != nullptr ? device : juce::MidiDeviceInfo();
-    }
-
-    // Let go outside the lock: the device closes here, or when a Tx still using it returns.
-    oldOutput.reset();
+    link.closeOutput();
 }
 
 void MidiInterfaceClass::openInputDevice (int id)
@@ -219,83 +190,23 @@ void MidiInterfaceClass::openInputDevice (int id)
     setInputDisconnected();
 
     if (id > 0 && id <= inputDevices.size())
-    {
-        const auto device = inputDevices[id - 1];
-        midiInput = ports.openInput (device, *this);
-
-        // Devices open stopped.
-        if (midiInput != nullptr)
-        {
-            {
-                const juce::ScopedLock sl (inputInfoLock);
-                openInputInfo = device;
-            }
-
-            midiInput->start();
-            inputOpen = true;
-        }
-    }
+        link.openInput (inputDevices[id - 1]);
 }
 
 void MidiInterfaceClass::setInputDisconnected()
 {
-    inputOpen = false;
-
-    {
-        const juce::ScopedLock sl (inputInfoLock);
-        openInputInfo = {};
-    }
-
-    if (midiInput != nullptr)
-    {
-        midiInput->stop();
-        midiInput.reset();
-    }
+    link.closeInput();
 }
 
 //==============================================================================
 bool MidiInterfaceClass::IsDevicePresent()
 {
-    const auto device = deviceOfOpenOutput();
-    return device.has_value() && ports.isOutputPresent (*device);
-}
-
-std::optional<juce::MidiDeviceInfo> MidiInterfaceClass::deviceOfOpenOutput()
-{
-    const juce::ScopedLock sl (outputLock);
-
-    if (midiOutput == nullptr)
-        return std::nullopt;
-
-    return openOutputInfo;
-}
-
-std::optional<juce::MidiDeviceInfo> MidiInterfaceClass::deviceOfOpenInput()
-{
-    const juce::ScopedLock sl (inputInfoLock);
-
-    // Empty exactly while no input is open.
-    if (openInputInfo == juce::MidiDeviceInfo())
-        return std::nullopt;
-
-    return openInputInfo;
-}
-
-bool MidiInterfaceClass::outputHasGone()
-{
-    const auto device = deviceOfOpenOutput();
-    return device.has_value() && ! ports.isOutputPresent (*device);
-}
-
-bool MidiInterfaceClass::inputHasGone()
-{
-    const auto device = deviceOfOpenInput();
-    return device.has_value() && ! ports.inputDevices().contains (*device);
+    return link.isOutputConnected();
 }
 
 bool MidiInterfaceClass::closeOutputIfGone()
 {
-    if (! outputHasGone())
+    if (! link.outputHasGone())
         return false;
 
     setOutputDisconnected();
@@ -305,7 +216,7 @@ bool MidiInterfaceClass::closeOutputIfGone()
 
 bool MidiInterfaceClass::closeInputIfGone()
 {
-    if (! inputHasGone())
+    if (! link.inputHasGone())
         return false;
 
     setInputDisconnected();
@@ -326,8 +237,7 @@ bool MidiInterfaceClass::closeVanishedDevices()
 
 void MidiInterfaceClass::enabledStateChanged()
 {
-    if (presenceWatch != nullptr)
-        presenceWatch->setPaused (isDisabledNow());
+    link.setWatchPaused (isDisabledNow());
 }
 
 void MidiInterfaceClass::handleAsyncUpdate()
@@ -339,13 +249,13 @@ bool MidiInterfaceClass::IsConnected()
 {
     // The device pointers only; a device that went away while open still counts.
     if (hasOutputSelector && hasInputSelector)
-        return midiOutput != nullptr && midiInput != nullptr;
+        return link.isOutputOpen() && link.isInputOpen();
 
     if (hasOutputSelector)
-        return midiOutput != nullptr;
+        return link.isOutputOpen();
 
     if (hasInputSelector)
-        return midiInput != nullptr;
+        return link.isInputOpen();
 
     return false;
 }
@@ -353,50 +263,17 @@ bool MidiInterfaceClass::IsConnected()
 //==============================================================================
 int MidiInterfaceClass::Tx (void* data, unsigned long length)
 {
-    std::shared_ptr<MidiOutputPort> output;
-
-    {
-        const juce::ScopedLock sl (outputLock);
-        output = midiOutput;
-    }
-
-    if (output != nullptr && length > 0)
-        output->send (data, (std::size_t) length);
-
-    return 0;
+    return link.Tx (data, length);
 }
 
-void MidiInterfaceClass::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+void MidiInterfaceClass::handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message)
 {
-    auto* bytes = message.getRawData();
-    const auto size = message.getRawDataSize();
-    auto writePos = rxWritePos.load (std::memory_order_relaxed);
-
-    for (int i = 0; i < size; ++i)
-    {
-        rxBuffer[writePos].store (bytes[i], std::memory_order_relaxed);
-        writePos = (writePos + 1) & 0xff;
-        rxWritePos.store (writePos, std::memory_order_release);
-    }
+    link.handleIncomingMidiMessage (source, message);
 }
 
 unsigned long MidiInterfaceClass::Rx (void* buffer, unsigned long length)
 {
-    if (! inputOpen)
-        return 0;
-
-    auto* out = static_cast<std::uint8_t*> (buffer);
-    auto readPos = rxReadPos.load (std::memory_order_relaxed);
-    unsigned long copied = 0;
-
-    while (copied < length && readPos != rxWritePos.load (std::memory_order_acquire))
-    {
-        out[copied++] = rxBuffer[readPos].load (std::memory_order_relaxed);
-        readPos = (readPos + 1) & 0xff;
-    }
-
-    rxReadPos.store (readPos, std::memory_order_release);
-    return copied;
+    return link.Rx (buffer, length);
 }
 
 //==============================================================================

@@ -3,36 +3,30 @@
 #include "style/AttachedLabel.h"
 #include "transport/DeviceSelector.h"
 #include "transport/InterfaceBaseClass.h"
+#include "transport/MidiDeviceLink.h"
 #include "transport/MidiPorts.h"
-#include "transport/PresenceWatch.h"
-
-#include <array>
-#include <atomic>
-#include <cstdint>
-#include <optional>
 
 /**
     The MIDI transport: a panel with an output selector and/or an input selector, each with a
     prompt above it. It opens the chosen devices, sends the protocols' bytes to the output and
     keeps the bytes that arrive at the input in a 256-byte ring for Rx.
 
+    The devices themselves are a MidiDeviceLink's (opening, sending, the ring, the watch); the
+    panel is the selectors in front of it.
+
     Devices come and go. The lists are read at construction and again each time a selector's
     list is opened (refreshDeviceLists), so a device plugged in late is offered. Selector ids go
     by the list the selector shows: the device at position i has the id i + 1, "(Disconnected)"
     N + 1. Each entry keeps the identifier and name of the device it was read from and opens
-    exactly that device, or nothing if it has gone. The system says nothing when an open device
-    goes away, so a thread of its own (PresenceWatch) looks for it in the system's list every
-    few hundred ms and calls the message thread only once it has gone: then the direction
-    closes, its selector shows "(Disconnected)" and a change message goes out. The watch rests
-    while the panel is disabled, as it is during an upload, whose sender asks before every
-    message; it looks again as soon as the panel is enabled. A sender asks IsDevicePresent for
-    the same answer without waiting for the watch.
+    exactly that device, or nothing if it has gone. When the link's watch finds the open
+    output no longer connected (or the input no longer listed), the message thread closes that
+    direction, its selector shows "(Disconnected)" and a change message goes out. The watch
+    rests while the panel is disabled, as it is during an upload, whose sender asks before
+    every message; it looks again as soon as the panel is enabled. A sender asks
+    IsDevicePresent for the same answer without waiting for the watch.
 
     Threads: the message thread does everything except Tx and IsDevicePresent (the upload
-    worker; the output is handed over under a lock that is never held across a send, so a
-    device that has gone cannot keep the message thread waiting), Rx (a worker; lock-free),
-    handleIncomingMidiMessage (the device's thread; the ring's only writer) and the presence
-    watch (which reads what is open under the locks).
+    worker), Rx (a worker) and the input's deliveries (the device's thread); see MidiDeviceLink.
 */
 class MidiInterfaceClass final : public InterfaceBaseClass
                                , public juce::ComboBox::Listener
@@ -84,8 +78,8 @@ public:
     /** The output selector's entry texts, in the same order (names, told apart when two match). */
     const juce::StringArray& getOutputEntryTexts() const noexcept { return outputDeviceNames; }
 
-    /** Closes each open device that the system no longer lists, shows "(Disconnected)" for it
-        and sends one change message. The presence watch has this called; true if something
+    /** Closes each open device that has gone (the output no longer connected, the input no
+        longer listed), shows "(Disconnected)" for it and sends one change message. The presence watch has this called; true if something
         was closed.
     */
     bool closeVanishedDevices();
@@ -100,15 +94,9 @@ private:
                                                 std::unique_ptr<AttachedLabel>& label);
     void refreshOutputList (juce::NotificationType notification);
     void refreshInputList (juce::NotificationType notification);
-    void replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device);
     bool closeOutputIfGone();
     bool closeInputIfGone();
 
-    // Any thread: what is open is read under its lock, the system's list outside it.
-    std::optional<juce::MidiDeviceInfo> deviceOfOpenOutput();
-    std::optional<juce::MidiDeviceInfo> deviceOfOpenInput();
-    bool outputHasGone();
-    bool inputHasGone();
     void enabledStateChanged() override;
     void handleAsyncUpdate() override;
 
@@ -121,32 +109,15 @@ private:
 
     juce::Array<juce::MidiDeviceInfo> outputDevices;  // as the output selector shows them
     juce::StringArray outputDeviceNames;             // their entries' texts
-    juce::CriticalSection outputLock;  // guards midiOutput and openOutputInfo; never held across a send
-    std::shared_ptr<MidiOutputPort> midiOutput;  // Tx keeps its own reference while it sends
-    juce::MidiDeviceInfo openOutputInfo;
-
     juce::Array<juce::MidiDeviceInfo> inputDevices;  // as the input selector shows them
-    std::unique_ptr<MidiInputPort> midiInput;
-    juce::CriticalSection inputInfoLock;  // guards openInputInfo for the presence watch
-    juce::MidiDeviceInfo openInputInfo;
-    std::atomic<bool> inputOpen { false };  // what Rx sees of midiInput
 
     std::unique_ptr<DeviceSelector> outputSelector;
     std::unique_ptr<AttachedLabel> outputLabel;
     std::unique_ptr<DeviceSelector> inputSelector;
     std::unique_ptr<AttachedLabel> inputLabel;
 
-    // One writer (the input device's thread) and one reader (Rx); each position is published
-    // with release after the bytes it covers and read with acquire by the other side. The
-    // writer never looks at the read position: unread bytes are overwritten when more than 255
-    // arrive. The bytes are atomic too, so a reader racing an overwrite reads a stale byte
-    // rather than undefined behaviour.
-    std::array<std::atomic<std::uint8_t>, 256> rxBuffer {};
-    std::atomic<std::uint32_t> rxWritePos { 0 };
-    std::atomic<std::uint32_t> rxReadPos { 0 };
-
-    // Last, so it is gone before anything it reads; the destructor also stops it first.
-    std::unique_ptr<PresenceWatch> presenceWatch;
+    // After the ports it uses; its watch is stopped first thing in the destructor.
+    MidiDeviceLink link;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInterfaceClass)
 };

@@ -10,6 +10,15 @@ juce::StringArray MidiPorts::namesOf (const juce::Array<juce::MidiDeviceInfo>& d
     return names;
 }
 
+juce::StringArray MidiPorts::entryTextsOf (const juce::Array<juce::MidiDeviceInfo>& devices)
+{
+    auto names = namesOf (devices);
+
+    // Two devices of one name must stay apart.
+    names.appendNumbersToDuplicates (true, true);
+    return names;
+}
+
 juce::StringArray MidiPorts::outputNames()
 {
     return namesOf (outputDevices());

@@ -14,10 +14,20 @@ public:
     /** Hands the bytes to the device and returns without waiting for them to go out. They may
         be any piece of a MIDI byte stream, a whole message or a block cut anywhere; they reach
         the device unchanged and in order, as far as the system's MIDI service can carry them
-        (see MidiStreamSplitter). The bytes are read only during the call. A device that has
-        gone away drops them.
+        (see MidiStreamSplitter). The bytes are read only during the call.
+
+        False when the system's MIDI service did not take every whole message (an error, or its
+        pool full). True says they were handed over, not that the device is still there: ask
+        isConnected for that.
     */
-    virtual void send (const void* data, std::size_t numBytes) = 0;
+    virtual bool send (const void* data, std::size_t numBytes) = 0;
+
+    /** True while what this port sends still reaches the device it was opened on. A device that
+        went away, or that came back under the same identifier and name but without our
+        connection to it (a USB device that reset), is not connected. Any thread; never waits on
+        the device.
+    */
+    virtual bool isConnected() = 0;
 };
 
 /** An open MIDI input; it delivers nothing until started. Deleting it stops it and waits for a
@@ -40,9 +50,9 @@ public:
     come to name another device. The application uses the system's devices (JuceMidiPorts);
     tests use VirtualMidiPorts.
 
-    Threads: the lists, the opens and the presence test may be called from any thread (the
-    upload worker asks isOutputPresent once per message); MidiOutputPort::send runs on the
-    upload worker and the input callback on the device's own thread.
+    Threads: the lists and the opens may be called from any thread; MidiOutputPort::send runs on
+    the upload worker, MidiOutputPort::isConnected on the worker (once per message) and on the
+    presence watch, and the input callback on the device's own thread.
 */
 class MidiPorts
 {
@@ -62,18 +72,20 @@ public:
     virtual std::unique_ptr<MidiInputPort> openInput (const juce::MidiDeviceInfo& device,
                                                       juce::MidiInputCallback& callback) = 0;
 
-    /** True while the system lists an output with both this identifier and name. Never waits on
-        the device itself.
+    /** Empty while the system's MIDI service can be reached; otherwise what is wrong, in words a
+        person can act on (with no service every list is empty and nothing opens).
     */
-    virtual bool isOutputPresent (const juce::MidiDeviceInfo& device)
-    {
-        return outputDevices().contains (device);
-    }
+    virtual juce::String unreachableReason() { return {}; }
 
     /** The names alone, in list order (a device is found by name in tools and tests). */
     juce::StringArray outputNames();
     juce::StringArray inputNames();
     static juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices);
+
+    /** The texts a person picks these devices by: their names, with " (2)" and so on added
+        where two are the same.
+    */
+    static juce::StringArray entryTextsOf (const juce::Array<juce::MidiDeviceInfo>& devices);
 
     /** Opens the device at this index of the list as it stands now; null outside the list. */
     std::unique_ptr<MidiOutputPort> openOutput (int index);

@@ -1,9 +1,20 @@
 #include "MainWindowFixture.h"
 
+#include "firmware/ImageFacts.h"
+#include "firmware/ZiduzOzurazFirmwareClass.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/TestImage.h"
 
 using ContentPanel = MainWindowFixture;
+
+namespace
+{
+    // A build with the placeholder image says so in both; one with the real image keeps them.
+    const juce::String builtInInfoLine = juce::String ("This software updater will update your Devov Ezediz firmware to version 1.0.03 - R1806")
+                                         + (ZiduzOzurazFirmwareClass::isPlaceholder ? ImageFacts::placeholderInfoNote : "");
+    const juce::String builtInTitle = juce::String ("Devov Ezediz version 1.0.03 - R1806")
+                                      + (ZiduzOzurazFirmwareClass::isPlaceholder ? ImageFacts::placeholderTitleNote : "");
+}
 
 /** The main window whose protocol sends three short messages instead of the built-in image's
     83 s, so that a whole pass ends within a fraction of a second. */
@@ -36,13 +47,13 @@ TEST_F (ContentPanel, StartsRedAndDisabledWithTheInformationLine)
     ASSERT_NE (statusLabel(), nullptr);
     EXPECT_EQ (statusLabel()->getText(), "Update progress:");
 
-    EXPECT_NE (find<juce::Label> ("This software updater will update your Devov Ezediz firmware to version 1.0.03 - R1806"), nullptr);
+    EXPECT_NE (find<juce::Label> (builtInInfoLine), nullptr);
     EXPECT_NE (find<juce::Label> ("STEP1"), nullptr);
     EXPECT_NE (find<juce::Label> ("STEP2"), nullptr);
 
     ASSERT_NE (helpWindow(), nullptr);
     EXPECT_FALSE (helpWindow()->isVisible());
-    EXPECT_EQ (window->getName(), "Devov Ezediz version 1.0.03 - R1806");
+    EXPECT_EQ (window->getName(), builtInTitle);
 }
 
 TEST (ImageTexts, TheRevisionShowsOnlyWhenItIsNotZero)
@@ -65,6 +76,34 @@ TEST (ImageTexts, TheRevisionShowsOnlyWhenItIsNotZero)
     }
 }
 
+TEST (ImageTexts, APlaceholderImageSaysSoAndARealOneKeepsEveryText)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::uint8> bytes;
+        const char* titleNote;
+        const char* infoNote;
+    };
+
+    const Case cases[] = {
+        { "placeholder", { 0xf0, 0x00, 0x00, 0x00, 0x01, 0xf7 }, " - placeholder image", ". This build carries a placeholder image, which a real pedal ignores." },
+        { "real maker",  { 0xf0, 0x00, 0x20, 0x33, 0x01, 0xf7 }, "", "" },
+        { "one-byte ID", { 0xf0, 0x41, 0x01, 0xf7 }, "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestImage image (c.bytes);
+        image.setProduct ("Devov Ezediz");
+
+        EXPECT_EQ (MainWindow::composeTitle (image), juce::String ("Devov Ezediz version 0") + c.titleNote);
+        EXPECT_EQ (ContentComp::composeInfoLine (image),
+                   juce::String ("This software updater will update your Devov Ezediz firmware to version 0") + c.infoNote);
+    }
+}
+
 TEST_F (ContentPanel, LaysOutTheControlsInTheContentArea)
 {
     ASSERT_EQ (content->getBounds().getWidth(), 642);
@@ -77,7 +116,7 @@ TEST_F (ContentPanel, LaysOutTheControlsInTheContentArea)
     };
 
     const Expected table[] = {
-        { find<juce::Label> ("This software updater will update your Devov Ezediz firmware to version 1.0.03 - R1806"), { 10, 15, 622, 50 } },
+        { find<juce::Label> (builtInInfoLine), { 10, 15, 622, 50 } },
         { &helpButton(), { 538, 2, 94, 30 } },
         { find<juce::Label> ("STEP1"), { 10, 70, 622, 30 } },
         { &interfacePanel(), { 10, 105, 622, 50 } },

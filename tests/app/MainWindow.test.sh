@@ -8,7 +8,7 @@ binary=$1
 require_display
 
 export HOME=$(mktemp -d)
-title="Devov Ezediz version 1.0.03 - R1806"
+title="Devov Ezediz version 1.0.03 - R1806( - placeholder image)?"  # a regular expression: a placeholder build says so
 trap 'kill $app 2>/dev/null; rm -rf "$HOME"' EXIT
 
 # Arguments change nothing.

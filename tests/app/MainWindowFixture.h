@@ -4,7 +4,7 @@
 #include "app/ContentComp.h"
 #include "app/MainWindow.h"
 #include "firmware/MessageBox.h"
-#include "transport/VirtualMidiPorts.h"
+#include "support/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>
 

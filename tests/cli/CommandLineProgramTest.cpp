@@ -1,10 +1,11 @@
 #include "cli/CommandLineProgram.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
 #include "support/TestImage.h"
-#include "transport/VirtualMidiPorts.h"
+#include "support/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 #include <thread>
 
@@ -17,13 +18,13 @@ namespace
     };
 
     Result runProgram (MidiPorts& ports, FirmwareBaseClass& image, juce::StringArray arguments,
-                       const std::string& input = {}, const std::atomic<bool>* interrupt = nullptr)
+                       const std::string& input = {}, const std::atomic<int>* interrupt = nullptr)
     {
-        static const std::atomic<bool> never { false };
+        static const std::atomic<int> never { 0 };
         std::ostringstream out, err;
         std::istringstream in (input);
 
-        CommandLineProgram program (ports, image, { out, err, in, false }, interrupt != nullptr ? *interrupt : never);
+        CommandLineProgram program (ports, image, { out, err, in, false }, { interrupt != nullptr ? *interrupt : never, {} });
         const auto status = program.run (arguments);
         return { status, out.str(), err.str() };
     }
@@ -69,7 +70,7 @@ TEST (CommandLineProgram, ExitStatusForEachCase)
         { "number past the list",  { "--write", "3", "-y" },              "",     smallImage(), false, ExitStatus::noSuchDevice,   0, "no MIDI output \"3\"" },
         { "number 0",              { "--write", "0", "-y" },              "",     smallImage(), false, ExitStatus::noSuchDevice,   0, "no MIDI output \"0\"" },
         { "name not listed",       { "--write", "pedal", "-y" },          "",     smallImage(), false, ExitStatus::noSuchDevice,   0, "no MIDI output \"pedal\"" },
-        { "device refuses",        { "--write", "2", "-y" },              "",     smallImage(), true,  ExitStatus::failure,        0, "could not be opened" },
+        { "device refuses",        { "--write", "2", "-y" },              "",     smallImage(), true,  ExitStatus::deviceNotOpened,        0, "could not be opened" },
         { "damaged image, write",  { "--write", "2", "-y" },              "",     damaged,      false, ExitStatus::damagedImage,   0, "damaged" },
         { "damaged before device", { "--write", "9", "-y" },              "",     damaged,      false, ExitStatus::damagedImage,   0, "damaged" },
         { "damaged image, info",   { "--info" },                          "",     damaged,      false, ExitStatus::damagedImage,   0, "damaged" },
@@ -134,54 +135,132 @@ TEST (CommandLineProgram, WritesTheWholeImageInOrderAndPaced)
     EXPECT_EQ (result.out.find ('\r'), std::string::npos);
 }
 
-TEST (CommandLineProgram, InterruptStopsAfterTheMessageBeingSentAndSaysHowFar)
+TEST (CommandLineProgram, AStopSignalEndsTheWriteAfterTheMessageBeingSentAndSaysHowFar)
 {
-    VirtualMidiPorts ports (twoOutputs());
-    TestImage image (TestImage::sysex ({ 300, 300, 300, 300, 300, 300, 300, 300, 300, 300 }));
-    std::atomic<bool> interrupt { false };
-    std::size_t sentAtInterrupt = 0;
-
-    std::thread presser ([&]
+    struct Stop
     {
-        ports.waitForSent (2, 10000);
-        sentAtInterrupt = ports.sent().size();
-        interrupt = true;
-    });
+        int signal;
+        ExitStatus status;
+        const char* said;
+    };
 
-    const auto result = runProgram (ports, image, { "--write", "1", "--yes" }, {}, &interrupt);
-    presser.join();
+    for (const auto& stop : { Stop { SIGINT, ExitStatus::interrupted, "stopped by Ctrl+C after " },
+                              Stop { SIGTERM, ExitStatus::terminated, "stopped by SIGTERM after " } })
+    {
+        SCOPED_TRACE (stop.said);
+        VirtualMidiPorts ports (twoOutputs());
+        TestImage image (TestImage::sysex ({ 300, 300, 300, 300, 300, 300, 300, 300, 300, 300 }));
+        std::atomic<int> signal { 0 };
+        std::size_t sentAtSignal = 0;
 
-    EXPECT_EQ ((int) result.status, (int) ExitStatus::interrupted);
+        std::thread sender ([&]
+        {
+            ports.waitForSent (2, 10000);
+            sentAtSignal = ports.sent().size();
+            signal = stop.signal;
+        });
 
-    // The message whose pause was running may finish; none after it starts.
-    const auto sent = ports.sent().size();
-    EXPECT_GE (sent, sentAtInterrupt);
-    EXPECT_LE (sent, sentAtInterrupt + 1);
+        const auto result = runProgram (ports, image, { "--write", "1", "--yes" }, {}, &signal);
+        sender.join();
 
-    const auto howFar = "stopped by Ctrl+C after " + std::to_string (sent) + " of 10 messages";
-    EXPECT_NE (result.err.find (howFar), std::string::npos) << result.err;
+        EXPECT_EQ ((int) result.status, (int) stop.status);
+        EXPECT_EQ ((int) stop.status, 128 + stop.signal);
+
+        // The message whose pause was running may finish; none after it starts.
+        const auto sent = ports.sent().size();
+        EXPECT_GE (sent, sentAtSignal);
+        EXPECT_LE (sent, sentAtSignal + 1);
+
+        const auto howFar = stop.said + std::to_string (sent) + " of 10 messages";
+        EXPECT_NE (result.err.find (howFar), std::string::npos) << result.err;
+    }
 }
 
-TEST (CommandLineProgram, DeviceThatGoesAwayEndsTheWriteWithItsOwnStatus)
+TEST (CommandLineProgram, ADeviceLostOrRefusingEndsTheWriteWithItsOwnStatus)
+{
+    struct Loss
+    {
+        const char* name;
+        std::function<void (VirtualMidiPorts&)> cause;
+    };
+
+    const Loss losses[] {
+        { "unplugged", [] (VirtualMidiPorts& p) { p.removeOutput ("Pedal"); } },
+        { "connection gone while listed", [] (VirtualMidiPorts& p) { p.dropConnection ("Pedal"); } },
+        { "send refused", [] (VirtualMidiPorts& p) { p.refuseSends (true); } },
+    };
+
+    for (const auto& loss : losses)
+    {
+        SCOPED_TRACE (loss.name);
+        VirtualMidiPorts ports (twoOutputs());
+        TestImage image (TestImage::sysex ({ 300, 300, 300, 300, 300, 300, 300, 300, 300, 300 }));
+        std::size_t sentBefore = 0;
+
+        std::thread system ([&]
+        {
+            ports.waitForSent (2, 10000);
+            sentBefore = ports.sent().size();
+            loss.cause (ports);
+        });
+
+        const auto result = runProgram (ports, image, { "--write", "Pedal", "--yes" });
+        system.join();
+
+        EXPECT_EQ ((int) result.status, (int) ExitStatus::deviceVanished);
+        EXPECT_LE (ports.sent().size(), sentBefore + 1);
+        EXPECT_NE (result.err.find ("the MIDI output \"Pedal\" went away or did not take a message after "), std::string::npos) << result.err;
+        EXPECT_EQ (result.out.find ("Update completed"), std::string::npos);
+        EXPECT_EQ (result.out.find ("100 %"), std::string::npos);
+    }
+}
+
+// The last message handed over, then the device found gone by the check right after it: the
+// write never shows the whole image as sent.
+TEST (CommandLineProgram, HundredPercentOnlyOnceTheCheckAfterTheLastMessageHasPassed)
 {
     VirtualMidiPorts ports (twoOutputs());
-    TestImage image (TestImage::sysex ({ 300, 300, 300, 300, 300, 300, 300, 300, 300, 300 }));
-    std::size_t sentBeforeUnplug = 0;
+    TestImage image (TestImage::sysex ({ 9, 599, 9 }));
 
-    std::thread unplugger ([&]
+    std::thread system ([&]
     {
+        // The second message's pause (209 ms) leaves time to hold the last send inside the
+        // device, and lose the connection while it is there.
         ports.waitForSent (2, 10000);
-        sentBeforeUnplug = ports.sent().size();
-        ports.removeOutput ("Pedal");
+        ports.holdSends (true);
+        for (int waited = 0; waited < 10000 && ports.heldSends() == 0; ++waited)
+            juce::Thread::sleep (1);
+
+        ports.dropConnection ("Pedal");
+        ports.holdSends (false);
     });
 
     const auto result = runProgram (ports, image, { "--write", "Pedal", "--yes" });
-    unplugger.join();
+    system.join();
 
     EXPECT_EQ ((int) result.status, (int) ExitStatus::deviceVanished);
-    EXPECT_LE (ports.sent().size(), sentBeforeUnplug + 1);
-    EXPECT_NE (result.err.find ("the MIDI output \"Pedal\" went away after "), std::string::npos) << result.err;
-    EXPECT_EQ (result.out.find ("Update completed"), std::string::npos);
+    EXPECT_EQ (ports.droppedCount(), 1);
+    EXPECT_EQ (result.out.find ("100 %"), std::string::npos) << result.out;
+    EXPECT_EQ (result.out.find ("3 of 3 messages"), std::string::npos) << result.out;
+    EXPECT_NE (result.err.find ("after 2 of 3 messages (608 of 617 bytes) were sent"), std::string::npos) << result.err;
+}
+
+TEST (CommandLineProgram, NoMidiSystemIsSaidInWordsAndSendsNothing)
+{
+    VirtualMidiPorts ports (twoOutputs());
+    ports.setUnreachable ("the ALSA MIDI sequencer is not there");
+    TestImage image (smallImage());
+
+    for (const auto& arguments : { juce::StringArray { "--list" }, juce::StringArray { "--write", "1", "--yes" } })
+    {
+        SCOPED_TRACE (arguments.joinIntoString (" "));
+        const auto result = runProgram (ports, image, arguments);
+
+        EXPECT_EQ ((int) result.status, (int) ExitStatus::noMidiSystem);
+        EXPECT_NE (result.err.find ("the ALSA MIDI sequencer is not there"), std::string::npos) << result.err;
+        EXPECT_EQ (lineCount (result.err), 1) << result.err;
+        EXPECT_TRUE (ports.sent().empty());
+    }
 }
 
 TEST (CommandLineProgram, DeviceGoneWhileTheQuestionWaitsIsNotWritten)
@@ -212,10 +291,10 @@ TEST (CommandLineProgram, DeviceGoneWhileTheQuestionWaitsIsNotWritten)
 
     std::istream in (&answer);
     std::ostringstream out, err;
-    const std::atomic<bool> never { false };
-    CommandLineProgram program (ports, image, { out, err, in, false }, never);
+    const std::atomic<int> never { 0 };
+    CommandLineProgram program (ports, image, { out, err, in, false }, { never, {} });
 
-    EXPECT_EQ ((int) program.run ({ "--write", "2" }), (int) ExitStatus::failure);
+    EXPECT_EQ ((int) program.run ({ "--write", "2" }), (int) ExitStatus::deviceNotOpened);
     EXPECT_TRUE (ports.sent().empty());
     EXPECT_NE (err.str().find ("could not be opened"), std::string::npos) << err.str();
 }
@@ -224,7 +303,7 @@ TEST (CommandLineProgram, InterruptAtTheQuestionSendsNothing)
 {
     VirtualMidiPorts ports (twoOutputs());
     TestImage image (smallImage());
-    const std::atomic<bool> interrupt { true };
+    const std::atomic<int> interrupt { SIGINT };
 
     // A Ctrl+C at the prompt ends the read as end of input does.
     const auto result = runProgram (ports, image, { "--write", "1" }, {}, &interrupt);

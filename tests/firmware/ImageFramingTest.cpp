@@ -125,6 +125,46 @@ INSTANTIATE_TEST_SUITE_P (Cases, StreamFramingRejects,
                               BrokenImage { "trailingF0", { 0xf0, 0x01, 0xf7, 0xf0 }, 4 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+// A data byte's edge, inside the second message: the last value that passes and the first that
+// is refused, at its own offset.
+struct DataByteCase
+{
+    const char* name;
+    std::uint8_t value;
+    bool ok;
+};
+
+void PrintTo (const DataByteCase& c, std::ostream* os) { *os << c.name; }
+
+class StreamFramingDataByte : public ::testing::TestWithParam<DataByteCase>
+{
+};
+
+TEST_P (StreamFramingDataByte, PassesUpTo7FAndRefuses80AtItsOffset)
+{
+    const auto& c = GetParam();
+    const Bytes image { 0xf0, 0x01, 0xf7, 0xf0, 0x02, c.value, 0x03, 0xf7 };
+    const auto r = ImageFraming::checkStream (image.data(), image.size());
+
+    EXPECT_EQ (r.ok, c.ok) << r.describe();
+
+    if (c.ok)
+    {
+        EXPECT_EQ (r.messages, 2u);
+    }
+    else
+    {
+        EXPECT_EQ (r.offset, 5u);
+        EXPECT_EQ (r.messages, 1u);
+        EXPECT_NE (r.describe().find ("offset 5"), std::string::npos) << r.describe();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Edge, StreamFramingDataByte,
+                          ::testing::Values (DataByteCase { "Data7FPasses", 0x7f, true },
+                                             DataByteCase { "Data80Refused", 0x80, false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
 TEST (StreamFraming, AcceptsAnyWholeMessages)
 {
     const Bytes threeByteMessages { 0xf0, 0x01, 0xf7, 0xf0, 0x02, 0xf7, 0xf0, 0xf7 };

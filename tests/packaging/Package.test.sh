@@ -63,7 +63,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     # A home of its own: the single-instance lock must not meet another test's window.
     HOME="$work" /usr/bin/ruvudadud &
     app=$!
-    title="Devov Ezediz version 1.0.03 - R1806"
+    title="Devov Ezediz version 1.0.03 - R1806( - placeholder image)?"  # a regular expression: a placeholder build says so
     wait_for_window "$title" 30 "$app" >/dev/null || fail "the installed ruvudadud showed no window titled \"$title\""
     kill "$app"
     wait "$app" 2>/dev/null

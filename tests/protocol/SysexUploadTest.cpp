@@ -395,8 +395,10 @@ struct DeviceLoss
 {
     const char* name;
     int goneAfterTx;        // -1: gone before the pass starts
-    std::size_t txCount;    // what the pass hands over
+    int refusedTx;          // this Tx is not handed over (-1: none is refused)
+    std::size_t txCount;    // the Tx calls the pass makes
     double valueAfter;      // the reported value it ends with
+    juce::uint32 counted;   // the messages it counts as sent
 };
 
 void PrintTo (const DeviceLoss& d, std::ostream* os) { *os << d.name; }
@@ -411,7 +413,8 @@ TEST_P (SysexDeviceLost, EndsThePassWithNothingMoreSentAndTheControlsUsable)
     const auto loss = GetParam();
     Rig rig (TestImage::sysex ({ 3, 3, 600, 3 }));
 
-    rig.panel.present = loss.goneAfterTx >= 0;
+    rig.panel.present = loss.goneAfterTx >= 0 || loss.refusedTx >= 0;
+    rig.panel.refuseTx = loss.refusedTx;
     rig.panel.afterTx = [&] (std::size_t index)
     {
         if ((int) index == loss.goneAfterTx)
@@ -423,6 +426,7 @@ TEST_P (SysexDeviceLost, EndsThePassWithNothingMoreSentAndTheControlsUsable)
     MessageLoop::runFor (50);
 
     EXPECT_EQ (rig.panel.getTxCount(), loss.txCount);
+    EXPECT_EQ (rig.protocol->getMessagesSent(), loss.counted);
     EXPECT_EQ (rig.protocol->getProgress(), loss.valueAfter);
     EXPECT_EQ (rig.protocol->getProgressText(), juce::String (BasicSysexProtocolClass::deviceLostText));
     EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::deviceLost);
@@ -434,6 +438,7 @@ TEST_P (SysexDeviceLost, EndsThePassWithNothingMoreSentAndTheControlsUsable)
 
     // Picked again: the next update sends the whole image from its first message.
     rig.panel.afterTx = nullptr;
+    rig.panel.refuseTx = -1;
     rig.panel.present = true;
     rig.protocol->Upload();
     ASSERT_TRUE (rig.runUntilThreadEnds());
@@ -445,10 +450,13 @@ TEST_P (SysexDeviceLost, EndsThePassWithNothingMoreSentAndTheControlsUsable)
 }
 
 INSTANTIATE_TEST_SUITE_P (Moments, SysexDeviceLost,
-                          ::testing::Values (DeviceLoss { "BeforeTheFirstMessage", -1, 0, 0.0 },
-                                             DeviceLoss { "AfterTheFirstMessage", 0, 1, 0.0 },
-                                             DeviceLoss { "WhenTheValueWouldRoundToDone", 2, 3, 0.99 },
-                                             DeviceLoss { "RightAfterTheLastMessage", 3, 4, 0.99 }),
+                          ::testing::Values (DeviceLoss { "BeforeTheFirstMessage", -1, -1, 0, 0.0, 0 },
+                                             DeviceLoss { "AfterTheFirstMessage", 0, -1, 1, 0.0, 1 },
+                                             DeviceLoss { "WhenTheValueWouldRoundToDone", 2, -1, 3, 0.99, 3 },
+                                             DeviceLoss { "RightAfterTheLastMessage", 3, -1, 4, 0.99, 3 },
+                                             DeviceLoss { "FirstHandOverRefused", -2, 0, 1, 0.0, 0 },
+                                             DeviceLoss { "SecondHandOverRefused", -2, 1, 2, 0.0, 1 },
+                                             DeviceLoss { "LastHandOverRefused", -2, 3, 4, 0.99, 3 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (SysexUploadStates, ADeviceGoneAfterTheLastCheckLeavesTheUpdateCompleted)

@@ -15,7 +15,7 @@ command -v import >/dev/null || fail "ImageMagick's import is missing (scripts/s
 command -v convert >/dev/null || fail "ImageMagick's convert is missing (scripts/setup.sh installs it)"
 
 export HOME=$(mktemp -d)
-title="Devov Ezediz version 1.0.03 - R1806"
+title="Devov Ezediz version 1.0.03 - R1806( - placeholder image)?"  # a regular expression: a placeholder build says so
 shots="$build/screenshots"
 mkdir -p "$shots"
 trap 'kill $app 2>/dev/null; rm -rf "$HOME"' EXIT

@@ -49,7 +49,7 @@ public:
         if (afterTx)
             afterTx (index);
 
-        return 0;
+        return (int) index == refuseTx.load() ? txNotHandedOver : 0;
     }
 
     unsigned long Rx (void*, unsigned long) override { return 0; }
@@ -96,6 +96,9 @@ public:
         Set it before an upload starts; it may hold the sender.
     */
     std::function<void (std::size_t)> afterTx;
+
+    /** The index of the Tx that answers txNotHandedOver (recorded all the same); -1 for none. */
+    std::atomic<int> refuseTx { -1 };
 
     /** What IsDevicePresent answers (any thread may change it), and how often it was asked. */
     std::atomic<bool> present { true };

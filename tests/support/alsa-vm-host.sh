@@ -54,3 +54,30 @@ vm_app_scenario()
         *) echo "FAIL: $2 (status $status)"; exit 1 ;;
     esac
 }
+
+# read_text PNG CROP: the words in a part of a picture (ImageMagick geometry, empty for all of
+# it), read three times enlarged.
+read_text()
+{
+    local png=$1 crop=$2 large="$1.large.png"
+    if [ -n "$crop" ]; then
+        convert "$png" -crop "$crop" +repage -colorspace Gray -resize 300% "$large"
+    else
+        convert "$png" -colorspace Gray -resize 300% "$large"
+    fi
+    tesseract "$large" - 2>/dev/null | tr '\n' ' '
+    rm -f "$large"
+}
+
+# expect_failed_status PNG: the window's status line says that the update failed; ends the test
+# otherwise. The status line is the label at (10, 192) in the panel, 528 x 23; the panel at (4, 30).
+expect_failed_status()
+{
+    local seen
+    seen=$(read_text "$1" 540x27+10+220)
+    echo "status-read $seen"
+    case $seen in
+        *"Update failed: the device was disconnected"*) ;;
+        *) echo "FAIL: the window does not say that the update failed"; exit 1 ;;
+    esac
+}

@@ -1,6 +1,6 @@
 #include "TransportTestSupport.h"
 
-#include "transport/VirtualMidiPorts.h"
+#include "support/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -141,9 +141,9 @@ TEST_P (MidiInterfaceFailedOpen, LeavesTheOutputClosedButStillBroadcasts)
     EXPECT_EQ (ports.events().joinIntoString (","), juce::String (GetParam().expectedEvent));
     EXPECT_EQ (changesAfterPump(), 1);
 
-    // Nothing goes anywhere, and nothing breaks.
+    // Nothing goes anywhere, nothing breaks, and the sender hears that nothing was handed over.
     auto message = sysex (9);
-    EXPECT_EQ (panel->Tx (message.data(), message.size()), 0);
+    EXPECT_EQ (panel->Tx (message.data(), message.size()), InterfaceBaseClass::txNotHandedOver);
     EXPECT_TRUE (ports.sent().empty());
 }
 
@@ -296,12 +296,12 @@ INSTANTIATE_TEST_SUITE_P (Flags, MidiInterfaceLayout,
                                              LayoutCase { false, false, 50, {} }));
 
 //==============================================================================
-TEST_F (MidiInterfacePanel, TxWithNoDeviceSendsNothingAndBroadcastsNothing)
+TEST_F (MidiInterfacePanel, TxWithNoDeviceSendsNothingBroadcastsNothingAndSaysSo)
 {
     makePanel (true, false);
     auto message = sysex (9);
 
-    EXPECT_EQ (panel->Tx (message.data(), message.size()), 0);
+    EXPECT_EQ (panel->Tx (message.data(), message.size()), InterfaceBaseClass::txNotHandedOver);
 
     EXPECT_TRUE (ports.sent().empty());
     EXPECT_EQ (changesAfterPump(), 0);

@@ -1,7 +1,7 @@
 #include "TransportTestSupport.h"
 #include "support/MessageLoop.h"
 
-#include "transport/VirtualMidiPorts.h"
+#include "support/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +142,8 @@ TEST_F (DevicePanel, TheOpenDeviceStaysTheSelectedEntryWhileItIsListed)
 struct Notice
 {
     const char* name;
-    bool byWatch;  // else: by the user opening the list
+    bool byWatch;      // else: by the user opening the list
+    bool staysListed;  // only the connection goes (a device that reset), not the listing
 };
 
 void PrintTo (const Notice& n, std::ostream* os) { *os << n.name; }
@@ -157,7 +158,13 @@ TEST_P (OpenDeviceGoesAway, ClosesTheOutputShowsDisconnectedAndBroadcastsOnce)
     pump();
     changes->sources.clear();
 
-    elsewhere ([this] { ports.removeOutput ("Pedal"); });
+    elsewhere ([this]
+    {
+        if (GetParam().staysListed)
+            ASSERT_TRUE (ports.dropConnection ("Pedal"));
+        else
+            ports.removeOutput ("Pedal");
+    });
 
     // A sender learns it at once; the panel when it next looks.
     EXPECT_FALSE (panel->IsDevicePresent());
@@ -176,11 +183,40 @@ TEST_P (OpenDeviceGoesAway, ClosesTheOutputShowsDisconnectedAndBroadcastsOnce)
     EXPECT_EQ (changes->sources.size(), 1u);
     EXPECT_EQ (changes->sources.front(), panel.get());
     EXPECT_EQ (whoReceives(), "");
+
+    // Still listed, the same entry connects afresh when picked again.
+    if (GetParam().staysListed)
+    {
+        EXPECT_EQ (entriesOf (output()), expectedEntries ({ "Early", "Pedal", "Filler" }));
+        output().setSelectedId (2, juce::sendNotificationSync);
+        EXPECT_TRUE (panel->IsDevicePresent());
+        EXPECT_EQ (whoReceives(), "Pedal");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (NoticedBy, OpenDeviceGoesAway,
-                          ::testing::Values (Notice { "PresenceWatch", true }, Notice { "OpeningTheList", false }),
+                          ::testing::Values (Notice { "UnpluggedPresenceWatch", true, false },
+                                             Notice { "UnpluggedOpeningTheList", false, false },
+                                             Notice { "ConnectionGoneWhileListedPresenceWatch", true, true },
+                                             Notice { "ConnectionGoneWhileListedOpeningTheList", false, true }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (DevicePanel, ARefusedSendIsReportedAndTheNextOneGoesOut)
+{
+    auto message = sysex (9);
+    const auto tx = [&] { return panel->Tx (message.data(), message.size()); };
+
+    output().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (tx(), 0);
+
+    ports.refuseSends (true);
+    EXPECT_EQ (tx(), InterfaceBaseClass::txNotHandedOver) << "refused";
+    EXPECT_EQ (ports.refusedSendCount(), 1);
+
+    ports.refuseSends (false);
+    EXPECT_EQ (tx(), 0);
+    EXPECT_EQ (ports.sent().size(), 2u);
+}
 
 TEST_F (DevicePanel, AnotherDeviceGoingAwayLeavesTheOpenOneAlone)
 {

@@ -1,6 +1,6 @@
 #include "TransportTestSupport.h"
 
-#include "transport/VirtualMidiPorts.h"
+#include "support/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Run these under ThreadSanitizer and AddressSanitizer too (build-tsan, build-asan).
 #include "TransportTestSupport.h"
 
-#include "transport/VirtualMidiPorts.h"
+#include "support/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "transport/DeviceSelector.h"
 #include "transport/MidiInterfaceClass.h"
-#include "transport/VirtualMidiPorts.h"
+#include "support/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/JuceMidiPorts.h"
 #include "transport/MidiInterfaceClass.h"
-#include "transport/VirtualMidiPorts.h"
+#include "support/VirtualMidiPorts.h"
 
 #include <sys/resource.h>
 

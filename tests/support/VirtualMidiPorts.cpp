@@ -1,4 +1,4 @@
-#include "transport/VirtualMidiPorts.h"
+#include "support/VirtualMidiPorts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,8 @@ struct VirtualMidiPorts::Output
 
     const int index;
     const juce::MidiDeviceInfo device;
-    std::atomic<bool> present { true };
+    std::atomic<bool> present { true };    // listed since it was opened
+    std::atomic<bool> connection { true }; // our connection to it stands
 };
 
 struct VirtualMidiPorts::Input
@@ -33,7 +34,8 @@ public:
     OutputPort (VirtualMidiPorts& o, std::shared_ptr<Output> s) : owner (o), state (std::move (s)) {}
     ~OutputPort() override { owner.closed (*state); }
 
-    void send (const void* data, std::size_t numBytes) override { owner.record (*state, data, numBytes); }
+    bool send (const void* data, std::size_t numBytes) override { return owner.record (*state, data, numBytes); }
+    bool isConnected() override { return owner.connected (*state); }
 
 private:
     VirtualMidiPorts& owner;
@@ -121,11 +123,50 @@ juce::Array<juce::MidiDeviceInfo> VirtualMidiPorts::inputDevices()
     return inputs;
 }
 
-bool VirtualMidiPorts::isOutputPresent (const juce::MidiDeviceInfo& device)
+bool VirtualMidiPorts::connected (const Output& output)
 {
     const std::lock_guard<std::mutex> sl (lock);
     ++presenceCheckCount;
-    return outputs.contains (device);
+    return output.present && output.connection;
+}
+
+bool VirtualMidiPorts::dropConnection (const juce::String& name)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    bool any = false;
+
+    for (auto& output : openOutputs)
+        if (output->device.name == name)
+        {
+            output->connection = false;
+            any = true;
+        }
+
+    return any;
+}
+
+void VirtualMidiPorts::refuseSends (bool refuse)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    sendsRefused = refuse;
+}
+
+void VirtualMidiPorts::setUnreachable (const juce::String& reason)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    unreachable = reason;
+}
+
+juce::String VirtualMidiPorts::unreachableReason()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return unreachable;
+}
+
+int VirtualMidiPorts::refusedSendCount() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return refusedSends;
 }
 
 int VirtualMidiPorts::presenceChecks() const
@@ -302,7 +343,7 @@ bool VirtualMidiPorts::inject (int inputIndex, const juce::MidiMessage& message)
     return true;
 }
 
-void VirtualMidiPorts::record (Output& output, const void* data, std::size_t numBytes)
+bool VirtualMidiPorts::record (Output& output, const void* data, std::size_t numBytes)
 {
     const auto now = juce::Time::getMillisecondCounterHiRes();
     auto* bytes = static_cast<const std::uint8_t*> (data);
@@ -317,16 +358,24 @@ void VirtualMidiPorts::record (Output& output, const void* data, std::size_t num
             --waitingSends;
         }
 
-        if (! output.present)
+        if (sendsRefused)
+        {
+            ++refusedSends;
+            return false;
+        }
+
+        // Handed over, and lost on the way, as a system's MIDI service does.
+        if (! output.present || ! output.connection)
         {
             ++dropped;
-            return;
+            return true;
         }
 
         sentMessages.push_back ({ std::vector<std::uint8_t> (bytes, bytes + numBytes), now, output.index, output.device.name });
     }
 
     sentChanged.notify_all();
+    return true;
 }
 
 std::vector<VirtualMidiPorts::SentMessage> VirtualMidiPorts::sent() const

@@ -14,6 +14,9 @@
     moment, from any thread, or all vanish at once. An open port whose device has left the list
     stays dead (it drops what it is given), even if a device of that identifier comes back.
 
+    Each open output has its own connection, which can go while the device stays listed, and
+    sends can be refused, as the system's MIDI service may.
+
     Thread-safe throughout. Opening and closing are logged (see events()) so a test can check
     what was closed before what was opened.
 */
@@ -65,9 +68,27 @@ public:
     /** Sends waiting inside a held device now. */
     int heldSends() const;
 
-    /** How often isOutputPresent has been asked. */
+    /** How often an open output has been asked whether it is connected. */
     int presenceChecks() const;
-    bool isOutputPresent (const juce::MidiDeviceInfo& device) override;
+
+    /** The connection to every open output of this name goes, while the device stays listed
+        under the same identifier and name (a USB device that reset): those ports drop what they
+        are given and say they are not connected; opening the device again connects afresh.
+        False when no such output is open.
+    */
+    bool dropConnection (const juce::String& name);
+
+    /** While set, the system refuses every send to an open output (an error, a full pool): the
+        bytes go nowhere and send says so.
+    */
+    void refuseSends (bool refuse);
+
+    /** Sends refused so far. */
+    int refusedSendCount() const;
+
+    /** What unreachableReason answers: a system whose MIDI service cannot be opened. */
+    void setUnreachable (const juce::String& reason);
+    juce::String unreachableReason() override;
 
     /** Makes opening the device at this index fail (or work again). */
     void setOutputRefused (int index, bool refused);
@@ -95,7 +116,7 @@ public:
 
     void clearSent();
 
-    /** Messages given to an output after its device vanished. */
+    /** Messages handed to an output after its device vanished or its connection went. */
     int droppedCount() const;
 
     /** "open output 1", "close output 1", "open input 0", "start input 0", "stop input 0",
@@ -112,7 +133,8 @@ private:
     class OutputPort;
     class InputPort;
 
-    void record (Output& output, const void* data, std::size_t numBytes);
+    bool record (Output& output, const void* data, std::size_t numBytes);
+    bool connected (const Output& output);
     void closed (Output& output);
     void closed (Input& input);
     void logEvent (const juce::String& text);
@@ -136,6 +158,9 @@ private:
     std::vector<SentMessage> sentMessages;
     juce::StringArray eventLog;
     int dropped = 0;
+    bool sendsRefused = false;
+    juce::String unreachable;
+    int refusedSends = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualMidiPorts)
 };

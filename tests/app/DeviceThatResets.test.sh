@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A device that resets, with the real programs on a real ALSA sequencer inside tools/alsa-vm: the
+# stand-in (resetting-device) deletes its port and makes it again at once under the same numbers
+# and name, so it stays listed while the connection to it is gone. After 30 messages the window
+# says that the update failed and the command-line program ends with status 5; while idle the
+# window shows the device as gone.
+#   DeviceThatResets.test.sh <binary> <build-dir>
+# Screenshots: <build-dir>/screenshots/vm-device-reset-mid-pass.png, vm-device-reset-idle.png
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd -P)
+top=$(cd "$here/../.." && pwd -P)
+. "$top/tests/support/alsa-vm-host.sh"
+
+command -v tesseract >/dev/null || { echo "SKIP: no tesseract (scripts/setup.sh installs tesseract-ocr)"; exit 77; }
+vm_app_test_start "$1" "$2" alsa-vm-reset
+
+for scenario in ${RESET_SCENARIOS:-cli-mid-pass window-mid-pass window-idle}; do
+    vm_app_scenario "$here/reset-in-vm.sh" "$scenario"
+
+    case $scenario in
+        window-mid-pass)
+            expect_failed_status vm-device-reset-mid-pass.png ;;
+        window-idle)
+            # The output selector at (10, 125) in the panel, 622 x 30.
+            seen=$(read_text vm-device-reset-idle.png 626x34+12+153)
+            echo "selector-read $seen"
+            case $seen in
+                *Disconnected*) ;;
+                *) echo "FAIL: the selector does not show the device as gone"; exit 1 ;;
+            esac ;;
+    esac
+done
+
+cp "$work"/vm-*.png "$build/screenshots/" 2>/dev/null
+echo "PASS"

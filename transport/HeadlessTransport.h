@@ -1,0 +1,33 @@
+#pragma once
+
+#include "transport/InterfaceBaseClass.h"
+#include "transport/MidiDeviceLink.h"
+
+/**
+    The transport without a panel, for a program with no window: the protocols send through a
+    MidiDeviceLink that the owner has opened directly, with no selector and no change message.
+    It starts disabled, as a panel is during an upload, so a sender never needs the message
+    thread to disable it.
+*/
+class HeadlessTransport final : public InterfaceBaseClass
+{
+public:
+    /** The link must outlive the transport. */
+    explicit HeadlessTransport (MidiDeviceLink& linkToUse);
+
+    void resized() override {}
+    unsigned long Rx (void* buffer, unsigned long length) override { return link.Rx (buffer, length); }
+    int Tx (void* data, unsigned long length) override { return link.Tx (data, length); }
+    bool IsConnected() override { return link.isOutputOpen(); }
+    bool IsDevicePresent() override { return link.isOutputConnected(); }
+    int getHeight() override { return 0; }
+
+    /** Open the device at index id - 1 of the system's list as it stands now (no selector). */
+    void setOutputDevice (int id) override;
+    void setInputDevice (int id) override;
+
+private:
+    MidiDeviceLink& link;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeadlessTransport)
+};

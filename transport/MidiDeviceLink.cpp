@@ -1,0 +1,191 @@
+#include "transport/MidiDeviceLink.h"
+
+MidiDeviceLink::MidiDeviceLink (MidiPorts& portsToUse)
+    : ports (portsToUse)
+{
+}
+
+MidiDeviceLink::~MidiDeviceLink()
+{
+    // The watch may be asking about the devices right now; it is stopped before they close.
+    stopWatch();
+    closeInput();
+    closeOutput();
+}
+
+//==============================================================================
+bool MidiDeviceLink::openOutput (const juce::MidiDeviceInfo& device)
+{
+    closeOutput();
+
+    // The ports refuse a device they no longer list.
+    replaceOutput (ports.openOutput (device), device);
+    return isOutputOpen();
+}
+
+void MidiDeviceLink::closeOutput()
+{
+    replaceOutput (nullptr, {});
+}
+
+void MidiDeviceLink::replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device)
+{
+    std::shared_ptr<MidiOutputPort> oldOutput (std::move (newOutput));
+
+    {
+        const juce::ScopedLock sl (outputLock);
+        std::swap (midiOutput, oldOutput);
+        outputDevice = midiOutput != nullptr ? device : juce::MidiDeviceInfo();
+    }
+
+    // Let go outside the lock: the device closes here, or when a Tx still using it returns.
+    oldOutput.reset();
+}
+
+std::shared_ptr<MidiOutputPort> MidiDeviceLink::currentOutput() const
+{
+    const juce::ScopedLock sl (outputLock);
+    return midiOutput;
+}
+
+bool MidiDeviceLink::isOutputOpen() const
+{
+    return currentOutput() != nullptr;
+}
+
+juce::MidiDeviceInfo MidiDeviceLink::openOutputDevice() const
+{
+    const juce::ScopedLock sl (outputLock);
+    return outputDevice;
+}
+
+bool MidiDeviceLink::openInput (const juce::MidiDeviceInfo& device)
+{
+    closeInput();
+    midiInput = ports.openInput (device, *this);
+
+    if (midiInput == nullptr)
+        return false;
+
+    {
+        const juce::ScopedLock sl (inputInfoLock);
+        inputDevice = device;
+    }
+
+    // Devices open stopped.
+    midiInput->start();
+    inputOpen = true;
+    return true;
+}
+
+void MidiDeviceLink::closeInput()
+{
+    inputOpen = false;
+
+    {
+        const juce::ScopedLock sl (inputInfoLock);
+        inputDevice = {};
+    }
+
+    if (midiInput != nullptr)
+    {
+        midiInput->stop();
+        midiInput.reset();
+    }
+}
+
+juce::MidiDeviceInfo MidiDeviceLink::openInputDevice() const
+{
+    const juce::ScopedLock sl (inputInfoLock);
+    return inputDevice;
+}
+
+//==============================================================================
+bool MidiDeviceLink::isOutputConnected()
+{
+    const auto output = currentOutput();
+    return output != nullptr && output->isConnected();
+}
+
+bool MidiDeviceLink::outputHasGone()
+{
+    // The connection, not the list: a device that reset is listed again at once, unconnected.
+    const auto output = currentOutput();
+    return output != nullptr && ! output->isConnected();
+}
+
+bool MidiDeviceLink::inputHasGone()
+{
+    const auto device = openInputDevice();
+
+    // Empty exactly while no input is open.
+    return device != juce::MidiDeviceInfo() && ! ports.inputDevices().contains (device);
+}
+
+void MidiDeviceLink::startWatch (int intervalMs, std::function<void()> somethingGone)
+{
+    stopWatch();
+    watch = std::make_unique<PresenceWatch> (intervalMs, [this, gone = std::move (somethingGone)]
+    {
+        if (outputHasGone() || inputHasGone())
+            gone();
+    });
+}
+
+void MidiDeviceLink::setWatchPaused (bool paused)
+{
+    if (watch != nullptr)
+        watch->setPaused (paused);
+}
+
+void MidiDeviceLink::stopWatch()
+{
+    watch.reset();
+}
+
+//==============================================================================
+int MidiDeviceLink::Tx (const void* data, unsigned long length)
+{
+    const auto output = currentOutput();
+
+    if (output == nullptr)
+        return InterfaceBaseClass::txNotHandedOver;
+
+    if (length > 0 && ! output->send (data, (std::size_t) length))
+        return InterfaceBaseClass::txNotHandedOver;
+
+    return 0;
+}
+
+void MidiDeviceLink::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    auto* bytes = message.getRawData();
+    const auto size = message.getRawDataSize();
+    auto writePos = rxWritePos.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < size; ++i)
+    {
+        rxBuffer[writePos].store (bytes[i], std::memory_order_relaxed);
+        writePos = (writePos + 1) & 0xff;
+        rxWritePos.store (writePos, std::memory_order_release);
+    }
+}
+
+unsigned long MidiDeviceLink::Rx (void* buffer, unsigned long length)
+{
+    if (! inputOpen)
+        return 0;
+
+    auto* out = static_cast<std::uint8_t*> (buffer);
+    auto readPos = rxReadPos.load (std::memory_order_relaxed);
+    unsigned long copied = 0;
+
+    while (copied < length && readPos != rxWritePos.load (std::memory_order_acquire))
+    {
+        out[copied++] = rxBuffer[readPos].load (std::memory_order_relaxed);
+        readPos = (readPos + 1) & 0xff;
+    }
+
+    rxReadPos.store (readPos, std::memory_order_release);
+    return copied;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "transport/InterfaceBaseClass.h"
+#include "transport/MidiPorts.h"
+#include "transport/PresenceWatch.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+/**
+    The device work of the MIDI transport, with no window: opens the devices it is given, hands
+    the bytes of Tx to the output, tells whether the open output is still connected, keeps what
+    the input receives in a 256-byte ring for Rx, and, when asked, watches the open devices on a
+    thread of its own. The interface panel puts its selectors in front of one; the command-line
+    program opens its device through one directly.
+
+    A device is opened by the entry it was listed under (identifier and name) and only while the
+    system still lists it. The system says nothing when an open device goes away or loses our
+    connection, so the watch asks every few hundred ms whether the open output is still
+    connected (the input is looked for in the system's list) and calls back only once it is not.
+
+    Threads: opening and closing on one thread (the message thread, for the panel); Tx and
+    isOutputConnected on the sender (the output is handed over under a lock that is never held
+    across a send, so a device that has gone cannot keep the closing thread waiting); Rx on a
+    worker (lock-free); handleIncomingMidiMessage on the device's thread (the ring's only
+    writer); the watch reads what is open under the locks.
+*/
+class MidiDeviceLink final : public juce::MidiInputCallback
+{
+public:
+    /** The ports must outlive the link. */
+    explicit MidiDeviceLink (MidiPorts& portsToUse);
+    ~MidiDeviceLink() override;
+
+    MidiPorts& getPorts() const noexcept { return ports; }
+
+    /** Closes the output, then opens this device; false when it is not listed or cannot be
+        opened (the output is then closed).
+    */
+    bool openOutput (const juce::MidiDeviceInfo& device);
+    void closeOutput();
+
+    /** Closes the input, then opens and starts this device; false as for openOutput. */
+    bool openInput (const juce::MidiDeviceInfo& device);
+    void closeInput();
+
+    bool isOutputOpen() const;
+    bool isInputOpen() const noexcept { return inputOpen.load(); }
+
+    /** The device the output or input was opened on; empty while closed. */
+    juce::MidiDeviceInfo openOutputDevice() const;
+    juce::MidiDeviceInfo openInputDevice() const;
+
+    /** As the transport's Tx: 0 once handed over, InterfaceBaseClass::txNotHandedOver when no
+        output is open or the system did not take the bytes.
+    */
+    int Tx (const void* data, unsigned long length);
+
+    /** As the transport's Rx: up to length received bytes, oldest first; 0 with no input open. */
+    unsigned long Rx (void* buffer, unsigned long length);
+
+    /** An output is open and still connected to its device. Any thread. */
+    bool isOutputConnected();
+
+    /** An output or input is open whose device has gone. Any thread. */
+    bool outputHasGone();
+    bool inputHasGone();
+
+    /** Starts watching the open devices every intervalMs; somethingGone is called on the watch's
+        thread when outputHasGone or inputHasGone. While paused the watch sleeps; resuming looks
+        at once. Stopping waits for a look in progress.
+    */
+    void startWatch (int intervalMs, std::function<void()> somethingGone);
+    void setWatchPaused (bool paused);
+    void stopWatch();
+
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+
+private:
+    void replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device);
+    std::shared_ptr<MidiOutputPort> currentOutput() const;
+
+    MidiPorts& ports;
+
+    mutable juce::CriticalSection outputLock;  // guards midiOutput and outputDevice; never held across a send
+    std::shared_ptr<MidiOutputPort> midiOutput;  // Tx keeps its own reference while it sends
+    juce::MidiDeviceInfo outputDevice;
+
+    std::unique_ptr<MidiInputPort> midiInput;
+    mutable juce::CriticalSection inputInfoLock;  // guards inputDevice for the watch
+    juce::MidiDeviceInfo inputDevice;
+    std::atomic<bool> inputOpen { false };  // what Rx sees of midiInput
+
+    // One writer (the input device's thread) and one reader (Rx); each position is published
+    // with release after the bytes it covers and read with acquire by the other side. The
+    // writer never looks at the read position: unread bytes are overwritten when more than 255
+    // arrive. The bytes are atomic too, so a reader racing an overwrite reads a stale byte
+    // rather than undefined behaviour.
+    std::array<std::atomic<std::uint8_t>, 256> rxBuffer {};
+    std::atomic<std::uint32_t> rxWritePos { 0 };
+    std::atomic<std::uint32_t> rxReadPos { 0 };
+
+    // Last, so it is gone before anything it reads; the destructor also stops it first.
+    std::unique_ptr<PresenceWatch> watch;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDeviceLink)
+};

@@ -1,0 +1,211 @@
+#include "transport/SystemMidi.h"
+
+#include "transport/MidiStreamSplitter.h"
+
+#include <alsa/asoundlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+/*
+    Outputs go through a sequencer client of their own rather than the toolkit's: the toolkit
+    drops the result of each send, and nothing of it tells whether its connection to the device
+    still stands. A USB device that resets comes back under the same client number, port number
+    and name, so the list cannot tell either; its connection (the subscription from our port to
+    the device's) is gone, and the sequencer answers that in one query.
+
+    The bytes go out as the toolkit sends them: each whole message encoded into one event (a
+    SysEx message into one variable-length event), sent directly to the port's subscribers.
+*/
+
+namespace
+{
+    extern "C" void quietAlsaErrors (const char*, int, const char*, int, const char*, ...) {}
+
+    snd_seq_t* openSequencer (int& error)
+    {
+        // The library prints its own lines for a failed open; the caller says what matters.
+        snd_lib_error_set_handler (quietAlsaErrors);
+        snd_seq_t* seq = nullptr;
+        error = snd_seq_open (&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK);
+        snd_lib_error_set_handler (nullptr);
+        return error < 0 ? nullptr : seq;
+    }
+
+    bool parseAddress (const juce::String& identifier, snd_seq_addr_t& address)
+    {
+        // The toolkit's identifiers read "client-port".
+        const auto client = identifier.upToFirstOccurrenceOf ("-", false, false);
+        const auto port = identifier.fromFirstOccurrenceOf ("-", false, false);
+
+        if (! client.containsOnly ("0123456789") || ! port.containsOnly ("0123456789")
+            || client.isEmpty() || port.isEmpty() || client.length() > 3 || port.length() > 3)
+            return false;
+
+        const auto c = client.getIntValue(), p = port.getIntValue();
+
+        if (c > 255 || p > 255)
+            return false;
+
+        address.client = (unsigned char) c;
+        address.port = (unsigned char) p;
+        return true;
+    }
+
+    class AlsaOutputPort final : public MidiOutputPort
+    {
+    public:
+        AlsaOutputPort (snd_seq_t* seqToUse, int portToUse, snd_seq_addr_t deviceAddress)
+            : seq (seqToUse), device (deviceAddress)
+        {
+            self.client = (unsigned char) snd_seq_client_id (seq);
+            self.port = (unsigned char) portToUse;
+        }
+
+        ~AlsaOutputPort() override
+        {
+            if (encoder != nullptr)
+                snd_midi_event_free (encoder);
+
+            // Closing the client removes its port and with it the connection.
+            snd_seq_close (seq);
+        }
+
+        bool send (const void* data, std::size_t numBytes) override
+        {
+            bool handedOver = true;
+
+            splitter.push (data, numBytes, [&] (const std::uint8_t* bytes, std::size_t size)
+            {
+                handedOver = sendMessage (bytes, size) && handedOver;
+            });
+
+            return handedOver;
+        }
+
+        bool isConnected() override
+        {
+            snd_seq_port_subscribe_t* subscription = nullptr;
+            snd_seq_port_subscribe_alloca (&subscription);
+            snd_seq_port_subscribe_set_sender (subscription, &self);
+            snd_seq_port_subscribe_set_dest (subscription, &device);
+            return snd_seq_get_port_subscription (seq, subscription) == 0;
+        }
+
+    private:
+        bool sendMessage (const std::uint8_t* bytes, std::size_t size)
+        {
+            // Room for the whole message, so a SysEx message becomes one event.
+            if (encoder == nullptr || size > encoderSize)
+            {
+                if (encoder != nullptr)
+                    snd_midi_event_free (encoder);
+
+                encoder = nullptr;
+                encoderSize = juce::jmax ((std::size_t) 1024, size);
+
+                if (snd_midi_event_new (encoderSize, &encoder) < 0)
+                {
+                    encoder = nullptr;
+                    return false;
+                }
+            }
+
+            snd_midi_event_reset_encode (encoder);
+            auto remaining = (long) size;
+
+            while (remaining > 0)
+            {
+                snd_seq_event_t event;
+                snd_seq_ev_clear (&event);
+
+                const auto used = snd_midi_event_encode (encoder, bytes, remaining, &event);
+
+                if (used <= 0)
+                    return false;
+
+                bytes += used;
+                remaining -= used;
+
+                if (event.type == SND_SEQ_EVENT_NONE)
+                    continue;  // not a whole event yet
+
+                snd_seq_ev_set_source (&event, self.port);
+                snd_seq_ev_set_subs (&event);
+                snd_seq_ev_set_direct (&event);
+
+                // Non-blocking: a full pool is an error here, as any other.
+                if (snd_seq_event_output_direct (seq, &event) < 0)
+                    return false;
+            }
+
+            return true;
+        }
+
+        snd_seq_t* const seq;
+        snd_seq_addr_t self {}, device;
+        snd_midi_event_t* encoder = nullptr;
+        std::size_t encoderSize = 0;
+        MidiStreamSplitter splitter;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlsaOutputPort)
+    };
+}
+
+std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceInfo& info)
+{
+    snd_seq_addr_t device {};
+
+    if (! parseAddress (info.identifier, device))
+        return {};
+
+    int error = 0;
+    auto* seq = openSequencer (error);
+
+    if (seq == nullptr)
+        return {};
+
+    snd_seq_set_client_name (seq, JUCE_APPLICATION_NAME_STRING);
+
+    const auto port = snd_seq_create_simple_port (seq, info.name.toRawUTF8(), SND_SEQ_PORT_CAP_READ,
+                                                  SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+
+    // The name is asked again after connecting: the numbers may have passed to another device
+    // since the list was read.
+    snd_seq_port_info_t* portInfo = nullptr;
+    snd_seq_port_info_alloca (&portInfo);
+
+    if (port < 0
+        || snd_seq_connect_to (seq, port, device.client, device.port) < 0
+        || snd_seq_get_any_port_info (seq, device.client, device.port, portInfo) < 0
+        || juce::String::fromUTF8 (snd_seq_port_info_get_name (portInfo)) != info.name)
+    {
+        snd_seq_close (seq);
+        return {};
+    }
+
+    return std::make_unique<AlsaOutputPort> (seq, port, device);
+}
+
+juce::String SystemMidi::unreachableReason()
+{
+    int error = 0;
+
+    if (auto* seq = openSequencer (error))
+    {
+        snd_seq_close (seq);
+        return {};
+    }
+
+    const juce::String why (std::strerror (-error));
+
+    if (error == -ENOENT)
+        return "the ALSA MIDI sequencer is not there (/dev/snd/seq does not exist: " + why
+               + "); load it with \"modprobe snd-seq\" as root, or use a machine with MIDI";
+
+    if (error == -EACCES || error == -EPERM)
+        return "this user may not use the ALSA MIDI sequencer (/dev/snd/seq: " + why
+               + "); add the user to the group that owns it (usually \"audio\") and log in again";
+
+    return "the ALSA MIDI sequencer cannot be opened (/dev/snd/seq: " + why + ")";
+}
