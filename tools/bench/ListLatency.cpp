@@ -6,9 +6,9 @@
     Each run presses and releases the first mouse button at (X, Y) inside the window (through the
     X server's test extension, as a person's click arrives), waits for a top-level window to be
     mapped, then (after a person's 300 ms) presses Escape and waits for that window to go before
-    the next run. The runs
-    are spread over odd pauses (250 to 900 ms), so that they fall at every phase of any
-    periodic work in the program.
+    the next run. The runs are spread over odd pauses (1.5 to 2.5 s: the selector takes a click
+    again only once the closed list's callback has run, which a slow machine may deliver late),
+    so that they fall at every phase of any periodic work in the program.
 
     Prints one "click-to-list-ms <ms>" line per run ("click-to-list-ms none" when no window came
     within 10 s) and "click-to-list-median <ms>". Exit status 1 when any run saw no window.
@@ -127,7 +127,7 @@ int main (int argc, char** argv)
 
     for (int run = 0; run < runs; ++run)
     {
-        usleep ((useconds_t) (250 + std::rand() % 650) * 1000);
+        usleep ((useconds_t) (1500 + std::rand() % 1000) * 1000);
 
         // Whatever the last run left behind is read before the click, so it cannot count.
         XSync (display, True);
