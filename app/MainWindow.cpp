@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ContentComp.h"
+#include "WindowKeys.h"
 #include "WindowStyle.h"
 #include "firmware/ImageFacts.h"
 
@@ -48,6 +49,11 @@ void MainWindow::resized()
                                                      safeThis->setBounds (wanted);
                                              });
     }
+}
+
+bool MainWindow::keyPressed (const juce::KeyPress& key)
+{
+    return WindowKeys::keyPressed (*this, key) || DocumentWindow::keyPressed (key);
 }
 
 void MainWindow::closeButtonPressed()

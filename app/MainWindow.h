@@ -17,6 +17,7 @@ public:
 
     void closeButtonPressed() override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** Product, " version ", version, then " - R" and the revision unless it is 0. */
     static juce::String composeTitle (const FirmwareBaseClass& image);
