@@ -14,6 +14,10 @@ protected:
     {
         ShortPassWindowFixture::SetUp();
 
+        // The pointer of a person at the keyboard rests out of the way. (The toolkit's list
+        // highlights the entry under a pointer left over it, whatever the arrow keys chose.)
+        juce::Desktop::setMousePosition ({ 2, 2 });
+
         // As after start-up: the window itself is active and holds the focus.
         ASSERT_TRUE (MessageLoop::runUntil ([this] { return window->hasKeyboardFocus (false); }, 5000));
 
