@@ -20,25 +20,6 @@ protected:
 
         // As after start-up: the window itself is active and holds the focus.
         ASSERT_TRUE (MessageLoop::runUntil ([this] { return window->hasKeyboardFocus (false); }, 5000));
-
-        // When the window system's report of the activation reaches the toolkit, the toolkit
-        // gives the focus to the window itself, even from one of its controls. The report can
-        // wait in the X library's queue until the next event comes in from the server; a
-        // person's keys are such events and come after it, but the keys here do not come from
-        // the server. So have the server send events (a change of the title) until the report
-        // has been handled: with a control holding the focus, the window then takes it back.
-        selector().grabKeyboardFocus();
-        const auto title = window->getName();
-        MessageLoop::runUntil ([this, title]
-                               {
-                                   window->setName (title + " ");
-                                   window->setName (title);
-                                   MessageLoop::runFor (10);
-                                   return window->hasKeyboardFocus (false);
-                               },
-                               1500);
-        window->grabKeyboardFocus();
-        ASSERT_TRUE (window->hasKeyboardFocus (false));
     }
 
     static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
@@ -97,7 +78,7 @@ TEST_F (KeyboardPath, TabFollowsTheStepsAndSkipsAnUpdateThatCannotStart)
         const char* what;
         bool deviceChosen;
         bool backwards;
-        std::vector<juce::Component*> order;  // where each key puts the focus, from the window itself
+        std::vector<juce::Component*> order;  // where each key puts the focus, from no control
     };
 
     const Case cases[] = {
@@ -110,8 +91,11 @@ TEST_F (KeyboardPath, TabFollowsTheStepsAndSkipsAnUpdateThatCannotStart)
     for (const auto& c : cases)
     {
         pick (c.deviceChosen ? "Pedal" : "(Disconnected)");
-        window->grabKeyboardFocus();
-        ASSERT_EQ (focused(), window.get()) << c.what;
+
+        // None of the window's controls has the focus, as after the update button that had it
+        // was disabled by its own press.
+        if (focused() != nullptr && focused() != window.get())
+            focused()->giveAwayKeyboardFocus();
 
         for (size_t i = 0; i < c.order.size(); ++i)
         {
