@@ -28,6 +28,14 @@ app=$!
 id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
 sleep 1
 
+# The guest has no window manager to activate the new window, and the keys go where the
+# pointer is unless a window has the input focus: give it to the window, as a window manager
+# does. The pointer of a person at the keyboard then rests out of the way (the toolkit's list
+# highlights the entry under a pointer left over it, whatever the arrow keys chose).
+xdotool windowfocus --sync "$id"
+xdotool mousemove 0 0
+sleep 0.5
+
 key Tab
 mark_shown "$id" selector || fail "Tab did not reach the selector"
 key Return
@@ -35,7 +43,7 @@ sleep 1
 for _ in $(seq 1 "$index"); do key Down; done
 key Return
 sleep 1
-update_button_is_green "$id" || fail "the keys did not pick $device (the update button stayed red)"
+update_button_is_green "$id" || { import -window root "$shots/vm-keys-pick-failed.png"; fail "the keys did not pick $device (the update button stayed red)"; }
 
 key Tab
 import -window "$id" "$shots/vm-keys-update-focused.png"
