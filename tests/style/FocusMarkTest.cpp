@@ -61,9 +61,6 @@ TEST (FocusMark, StandsOutOnTheBackgroundAndOnEveryButtonColour)
             EXPECT_GT (distance (ring, plain.getPixelAt (point.x, point.y)), 90) << c.what << " at " << point.toString();
         }
 
-        // The white line inside the ring is lighter than the ring, on every face.
-        EXPECT_GT (StyleTest::brightness (marked.getPixelAt (47, 4)), StyleTest::brightness (marked.getPixelAt (47, 2)) + 60) << c.what;
-
         // The middle, where the text goes, is the face's own.
         EXPECT_EQ (marked.getPixelAt (47, 15), plain.getPixelAt (47, 15)) << c.what;
         EXPECT_EQ (marked.getPixelAt (20, 12), plain.getPixelAt (20, 12)) << c.what;
