@@ -67,6 +67,31 @@ ContentComp::ContentComp (MainWindow* owner, juce::String /*commandLine: not use
     helpButton = std::make_unique<juce::TextButton> ("Help", "click here to get help");
     addAndMakeVisible (*helpButton);
     helpButton->addListener (this);
+
+    setUpKeyboardAndScreenReaders();
+}
+
+void ContentComp::setUpKeyboardAndScreenReaders()
+{
+    // Tab follows the steps: the device, then update, then Help.
+    midiInterface->setExplicitFocusOrder (1);
+    updateButton->setExplicitFocusOrder (2);
+    helpButton->setExplicitFocusOrder (3);
+
+    // A click beside the controls leaves the focus where it was, as it did before the order
+    // was set; the toolkit would give it to the first control in the order.
+    const std::initializer_list<juce::Component*> notControls { this, infoLabel.get(), step1Label.get(), step2Label.get(),
+                                                                 progressBar.get(), progressLabel.get() };
+    for (auto* c : notControls)
+        c->setMouseClickGrabsKeyboardFocus (false);
+
+    updateButton->setTitle ("Update the pedal's firmware");
+    updateButton->setDescription ("Sends the new firmware to the chosen output device. "
+                                  "It can be pressed once a device is chosen.");
+    helpButton->setTitle ("Help");
+    helpButton->setDescription ("Opens the update procedure, step by step, in a window of its own.");
+    progressBar->setTitle ("Update progress");
+    progressBar->setDescription (progressLabel->getText());
 }
 
 ContentComp::~ContentComp()
@@ -169,7 +194,18 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
             midiInterface->setEnabled (true);
         }
 
-        progressLabel->setText ("Update progress: " + protocol->getProgressText(), juce::dontSendNotification);
+        const auto status = "Update progress: " + protocol->getProgressText();
+
+        if (status != progressLabel->getText())
+        {
+            progressLabel->setText (status, juce::dontSendNotification);
+
+            // The bar's value is the progress; a screen reader reads the status with it.
+            progressBar->setDescription (status);
+
+            if (auto* handler = progressBar->getAccessibilityHandler())
+                handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+        }
     }
 
     repaint();

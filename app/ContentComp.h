@@ -44,6 +44,7 @@ public:
     static const juce::Colour notReadyColour;  // none is
 
 private:
+    void setUpKeyboardAndScreenReaders();
     void setUpdateButtonState (bool connected);
     void stopUpload();
 

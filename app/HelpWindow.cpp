@@ -1,12 +1,17 @@
 #include "HelpWindow.h"
 
 #include "HelpText.h"
+#include "WindowKeys.h"
 #include "WindowStyle.h"
 
 HelpWindowbaseClass::HelpWindowbaseClass()
     : DocumentWindow ("Help", WindowStyle::backgroundColour, DocumentWindow::allButtons, true)
 {
     WindowStyle::apply (*this);
+
+    // When the window becomes active its content takes the focus, not the frame, so the
+    // keyboard reaches the text at once.
+    setWantsKeyboardFocus (false);
 }
 
 HelpWindowbaseClass::~HelpWindowbaseClass() = default;
@@ -14,6 +19,37 @@ HelpWindowbaseClass::~HelpWindowbaseClass() = default;
 void HelpWindowbaseClass::closeButtonPressed()
 {
     setVisible (false);
+}
+
+bool HelpWindowbaseClass::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        closeButtonPressed();
+        return true;
+    }
+
+    return WindowKeys::keyPressed (*this, key) || DocumentWindow::keyPressed (key);
+}
+
+void HelpWindowbaseClass::visibilityChanged()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool focusIsOurs = focused == this || isParentOf (focused);
+
+    if (isVisible())
+    {
+        if (! focusIsOurs)
+            focusBeforeShown = focused;
+    }
+    else if ((focusIsOurs || focused == nullptr) && focusBeforeShown != nullptr && focusBeforeShown->isShowing())
+    {
+        // Another window's control: its window must be the active one again to take it.
+        focusBeforeShown->getTopLevelComponent()->toFront (true);
+        focusBeforeShown->grabKeyboardFocus();
+    }
+
+    DocumentWindow::visibilityChanged();
 }
 
 DoravHelpWindowContentComp::DoravHelpWindowContentComp()
@@ -24,6 +60,9 @@ DoravHelpWindowContentComp::DoravHelpWindowContentComp()
     textEditor->setMultiLine (true, true);
     textEditor->setReadOnly (true);
     textEditor->setText (Kaltoinstructions, true);
+    textEditor->setTitle ("Firmware update procedure");
+    textEditor->setDescription ("The steps of the update, from preparing the pedal to the restart; read only. "
+                                "Escape closes the window.");
 }
 
 DoravHelpWindowContentComp::~DoravHelpWindowContentComp()

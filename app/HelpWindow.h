@@ -11,7 +11,16 @@ public:
 
     void closeButtonPressed() override;
 
+    /** Escape closes the window, as its close button does. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Shown, it remembers which control of another window had the focus; hidden while the
+        focus is its own, it gives the focus back there. */
+    void visibilityChanged() override;
+
 private:
+    juce::Component::SafePointer<juce::Component> focusBeforeShown;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpWindowbaseClass)
 };
 

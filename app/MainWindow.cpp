@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ContentComp.h"
+#include "WindowKeys.h"
 #include "WindowStyle.h"
 #include "firmware/ImageFacts.h"
 
@@ -14,10 +15,14 @@ MainWindow::MainWindow (juce::String commandLine, MidiPorts* ports)
     setContentOwned (contentComp, false);
     setName (composeTitle (*contentComp->getFirmware()));
     setVisible (true);
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 MainWindow::~MainWindow()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+
     // The panel takes the look-and-feel with it. Let it go while this is still a whole document
     // window, so that the change of look reaches the window as it is and does not make the
     // half-destroyed base rebuild its native window.
@@ -49,6 +54,32 @@ void MainWindow::resized()
                                                      safeThis->setBounds (wanted);
                                              });
     }
+}
+
+bool MainWindow::keyPressed (const juce::KeyPress& key)
+{
+    return WindowKeys::keyPressed (*this, key) || DocumentWindow::keyPressed (key);
+}
+
+void MainWindow::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && focused != this && isParentOf (focused))
+        lastFocusedControl = focused;
+}
+
+void MainWindow::focusGained (FocusChangeType cause)
+{
+    // The toolkit gives the window itself the focus when the window system reports it active
+    // and it has no record of a control that had it, which is the case when that report comes
+    // after the focus had already moved to a control, or after another window of ours had it.
+    if (cause == focusChangedDirectly && lastFocusedControl != nullptr && lastFocusedControl->isShowing()
+        && lastFocusedControl->isEnabled() && lastFocusedControl->getWantsKeyboardFocus())
+    {
+        lastFocusedControl->grabKeyboardFocus();
+        return;
+    }
+
+    DocumentWindow::focusGained (cause);
 }
 
 void MainWindow::closeButtonPressed()

@@ -9,6 +9,7 @@ class MidiPorts;
 
 /** The application's one window: fixed at 650 x 400 and titled from the built-in image. */
 class MainWindow final : public juce::DocumentWindow
+                       , private juce::FocusChangeListener
 {
 public:
     /** ports: the MIDI devices to offer; null for the system's own. */
@@ -17,6 +18,11 @@ public:
 
     void closeButtonPressed() override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Given the focus by the window system (activated again, or its activation reported
+        late), the window passes it on to the control that had it last. */
+    void focusGained (FocusChangeType cause) override;
 
     /** Product, " version ", version, then " - R" and the revision unless it is 0. */
     static juce::String composeTitle (const FirmwareBaseClass& image);
@@ -27,7 +33,10 @@ public:
     ContentComp* getContentComp() const noexcept { return contentComp; }
 
 private:
+    void globalFocusChanged (juce::Component* focused) override;
+
     ContentComp* contentComp = nullptr;  // owned by the window as its content component
+    juce::Component::SafePointer<juce::Component> lastFocusedControl;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -41,6 +41,7 @@ void TemplateLookAndFeel::setUpPalette()
     setColour (TooltipWindow::backgroundColourId, white);
     setColour (TooltipWindow::textColourId, black);
     setColour (AlertWindow::backgroundColourId, Colour::greyLevel (0.93f));
+    setColour (focusMarkColourId, Colour (0xff3273a1));  // the title bar's blue
 
     setColour (TextEditor::focusedOutlineColourId, findColour (accentColourId));
     setColour (PopupMenu::highlightedBackgroundColourId, findColour (comboListHighlightedBackgroundColourId));
@@ -123,6 +124,32 @@ void TemplateLookAndFeel::drawGlassLozenge (juce::Graphics& g, float x, float y,
 
     g.setColour (colour.darker (0.4f).withMultipliedAlpha (1.5f));
     g.strokePath (outline, juce::PathStrokeType (outlineThickness));
+}
+
+void TemplateLookAndFeel::drawFocusMark (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, juce::Colour colour,
+                                         bool flatOnLeft, bool flatOnRight, bool flatOnTop, bool flatOnBottom)
+{
+    constexpr float ringWidth = 2.0f;
+
+    if (area.getWidth() <= ringWidth * 2.0f || area.getHeight() <= ringWidth * 2.0f)
+        return;
+
+    const RoundedCorners corners (flatOnLeft, flatOnRight, flatOnTop, flatOnBottom);
+
+    // Glass: lighter at the top, the full colour at the bottom.
+    juce::Path ring;
+    corners.addTo (ring, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::jmax (0.0f, cornerSize));
+    g.setGradientFill (juce::ColourGradient (colour.brighter (0.6f), 0.0f, area.getY(),
+                                             colour, 0.0f, area.getBottom(), false));
+    g.strokePath (ring, juce::PathStrokeType (ringWidth));
+
+    // The white line keeps the ring apart from a dark or saturated face beneath it.
+    const auto inner = area.reduced (ringWidth * 0.75f + 0.5f);
+    juce::Path line;
+    corners.addTo (line, inner.getX(), inner.getY(), inner.getWidth(), inner.getHeight(),
+                   juce::jmax (0.0f, cornerSize - (ringWidth * 0.75f + 0.5f)));
+    g.setColour (juce::Colours::white.withAlpha (0.8f));
+    g.strokePath (line, juce::PathStrokeType (1.0f));
 }
 
 void TemplateLookAndFeel::drawGlassSphere (juce::Graphics& g, float x, float y, float d,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FocusOrigin.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -21,7 +23,10 @@ public:
         comboListBackgroundColourId = 0x52760101,
         comboListTextColourId = 0x52760102,
         comboListHighlightedBackgroundColourId = 0x52760103,
-        comboListHighlightedTextColourId = 0x52760104
+        comboListHighlightedTextColourId = 0x52760104,
+
+        /** The mark on the control that the keyboard has moved the focus to. */
+        focusMarkColourId = 0x52760105
     };
 
     /** The accent of tick boxes and slider thumbs. */
@@ -105,7 +110,8 @@ public:
     {
         bool isEnabled = true;
         bool hasKeyboardFocus = false;
-        juce::Colour background, outline, button;
+        bool focusMark = false;  // the keyboard moved the focus here
+        juce::Colour background, outline, button, mark;
     };
 
     void drawComboBoxFace (juce::Graphics&, int width, int height, bool isButtonDown,
@@ -134,6 +140,16 @@ public:
     static void drawGlassSphere (juce::Graphics&, float x, float y, float diameter,
                                  juce::Colour colour, float outlineThickness);
 
+    /** The keyboard-focus mark: a glass-blue ring along `area` (the line's middle), with a thin
+        white line inside it, so that it shows on the light background and on coloured glass
+        alike. Sides that touch a neighbour keep square corners, as the control's own shape does.
+    */
+    static void drawFocusMark (juce::Graphics&, juce::Rectangle<float> area, float cornerSize, juce::Colour colour,
+                               bool flatOnLeft, bool flatOnRight, bool flatOnTop, bool flatOnBottom);
+
+    /** Whether the focus came from the keyboard; the windows tell it when a key moves the focus. */
+    FocusOrigin& getFocusOrigin() noexcept { return focusOrigin; }
+
     /** A flatter shiny surface with a sharp break across its middle: menu bars and bar sliders. */
     void drawShinyButtonShape (juce::Graphics&, float x, float y, float w, float h, float maxCornerSize,
                                juce::Colour baseColour, float strokeWidth,
@@ -151,6 +167,8 @@ private:
     // Set only while a combo box's menu item is measured or drawn: the toolkit's item drawing
     // asks getPopupMenuFont() without saying which menu it is drawing.
     std::optional<juce::Font> fontForCurrentMenu;
+
+    FocusOrigin focusOrigin;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateLookAndFeel)
 };

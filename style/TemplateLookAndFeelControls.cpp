@@ -41,12 +41,24 @@ void TemplateLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
     const auto colour = createBaseColour (backgroundColour, button.hasKeyboardFocus (true), isMouseOverButton, isButtonDown)
                             .withMultipliedAlpha (enabled ? 1.0f : 0.5f);
 
-    drawGlassLozenge (g, left, top,
-                      (float) button.getWidth() - left - right,
-                      (float) button.getHeight() - top - bottom,
+    const juce::Rectangle<float> face (left, top,
+                                       (float) button.getWidth() - left - right,
+                                       (float) button.getHeight() - top - bottom);
+
+    drawGlassLozenge (g, face.getX(), face.getY(), face.getWidth(), face.getHeight(),
                       colour, outline,
                       button.isConnectedOnLeft(), button.isConnectedOnRight(),
                       button.isConnectedOnTop(), button.isConnectedOnBottom());
+
+    if (focusOrigin.showsMark (button))
+    {
+        // Just inside the lozenge's outline, following its ends.
+        constexpr float inset = 2.5f;
+        drawFocusMark (g, face.reduced (inset), juce::jmin (face.getWidth(), face.getHeight()) * 0.5f - inset,
+                       button.findColour (focusMarkColourId),
+                       button.isConnectedOnLeft(), button.isConnectedOnRight(),
+                       button.isConnectedOnTop(), button.isConnectedOnBottom());
+    }
 }
 
 void TemplateLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
@@ -219,6 +231,10 @@ void TemplateLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, i
         const auto shadow = editor.findColour (juce::TextEditor::shadowColourId);
         drawBevel (g, 0, 0, width, height + 2, 3, shadow, shadow);
     }
+
+    if (focusOrigin.showsMark (editor))
+        drawFocusMark (g, juce::Rectangle<float> ((float) width, (float) height).reduced (1.5f), 3.0f,
+                       editor.findColour (focusMarkColourId), false, false, false, false);
 }
 
 //==============================================================================
@@ -255,6 +271,8 @@ void TemplateLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height
     state.background = box.findColour (juce::ComboBox::backgroundColourId);
     state.outline = box.findColour (juce::ComboBox::outlineColourId);
     state.button = box.findColour (juce::ComboBox::buttonColourId);
+    state.focusMark = focusOrigin.showsMark (box);
+    state.mark = box.findColour (focusMarkColourId);
 
     drawComboBoxFace (g, width, height, isButtonDown, buttonX, buttonY, buttonW, buttonH, state);
 }
@@ -283,6 +301,11 @@ void TemplateLookAndFeel::drawComboBoxFace (juce::Graphics& g, int width, int he
         g.setColour (black.withAlpha (0.6f));
         g.fillPath (arrows);
     }
+
+    // Inside the 2-pixel frame of the focused box, around its text and arrows.
+    if (state.focusMark)
+        drawFocusMark (g, juce::Rectangle<float> ((float) width, (float) height).reduced (3.5f), 3.0f,
+                       state.mark, false, false, false, false);
 }
 
 void TemplateLookAndFeel::getComboBoxFonts (juce::Font& labelFont, juce::Font& listFont, juce::ComboBox& box)

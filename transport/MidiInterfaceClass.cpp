@@ -26,6 +26,20 @@ MidiInterfaceClass::MidiInterfaceClass (bool withOutputSelector, bool withInputS
     if (hasInputSelector)
         inputSelector = makeSelector ("Input Selector", "Select an input device:", inputLabel);
 
+    // For screen readers. The toolkit's combo box names itself by the entry it shows, so the
+    // description says what the selector is for as well.
+    if (outputSelector != nullptr)
+    {
+        outputSelector->setTitle ("Output device");
+        outputSelector->setDescription ("Output device: the MIDI output to send the firmware to, the pedal in its update mode");
+    }
+
+    if (inputSelector != nullptr)
+    {
+        inputSelector->setTitle ("Input device");
+        inputSelector->setDescription ("Input device: the MIDI input that the device's answers arrive at");
+    }
+
     // The notification arrives once the message loop runs and is handled like a user's pick
     // of "(Disconnected)", so the owner hears one change message for the initial state.
     refreshOutputList (juce::sendNotificationAsync);

@@ -3,7 +3,6 @@
 #include "firmware/ImageFacts.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
 #include "protocol/BasicSysexProtocolClass.h"
-#include "support/TestImage.h"
 
 using ContentPanel = MainWindowFixture;
 
@@ -16,23 +15,7 @@ namespace
                                       + (ZiduzOzurazFirmwareClass::isPlaceholder ? ImageFacts::placeholderTitleNote : "");
 }
 
-/** The main window whose protocol sends three short messages instead of the built-in image's
-    83 s, so that a whole pass ends within a fraction of a second. */
-class ContentPanelShortPass : public MainWindowFixture
-{
-protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-
-        content->protocol->removeChangeListener (content);
-        content->protocol = std::make_unique<BasicSysexProtocolClass> (&interfacePanel(), &image);
-        content->protocol->addChangeListener (content);
-    }
-
-    // Outlives the window, whose protocol reads it.
-    TestImage image { TestImage::sysex ({ 9, 30, 9 }) };
-};
+using ContentPanelShortPass = ShortPassWindowFixture;
 
 TEST_F (ContentPanel, StartsRedAndDisabledWithTheInformationLine)
 {

@@ -4,6 +4,8 @@
 #include "app/ContentComp.h"
 #include "app/MainWindow.h"
 #include "firmware/MessageBox.h"
+#include "protocol/BasicSysexProtocolClass.h"
+#include "support/TestImage.h"
 #include "support/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +138,22 @@ protected:
     MessageBox::ScopedCapture messageBoxes;
     std::unique_ptr<MainWindow> window;
     ContentComp* content = nullptr;
+};
+
+/** The main window whose protocol sends three short messages instead of the built-in image's
+    83 s, so that a whole pass ends within a fraction of a second. */
+class ShortPassWindowFixture : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+
+        content->protocol->removeChangeListener (content);
+        content->protocol = std::make_unique<BasicSysexProtocolClass> (&interfacePanel(), &image);
+        content->protocol->addChangeListener (content);
+    }
+
+    // Outlives the window, whose protocol reads it.
+    TestImage image { TestImage::sysex ({ 9, 30, 9 }) };
 };

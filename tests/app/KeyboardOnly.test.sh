@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The real binary under X driven from the keyboard alone, as a person would: Tab reaches the
+# selector, then Help (update cannot start without a device); each shows the focus mark;
+# Space opens the help window with the mark on its text; Escape closes it and the focus comes
+# back to Help. A click takes the mark away. This display has no MIDI devices: the update by
+# keys runs on a real sequencer in KeyboardOverMidiThrough.test.sh.
+#   KeyboardOnly.test.sh <binary> <build-dir>
+# Screenshots: <build-dir>/screenshots/keys-selector.png, keys-help.png, keys-help-text.png
+set -u
+binary=$1
+build=$2
+. "$(dirname "$0")/../support/x11.sh"
+. "$(dirname "$0")/../support/focus-mark.sh"
+require_display
+command -v import >/dev/null || fail "ImageMagick's import is missing (scripts/setup.sh installs it)"
+
+export HOME=$(mktemp -d)
+title="Devov Ezediz version 1.0.03 - R1806( - placeholder image)?"  # a regular expression: a placeholder build says so
+shots="$build/screenshots"
+mkdir -p "$shots"
+trap 'kill $app 2>/dev/null; rm -rf "$HOME"' EXIT
+
+"$binary" &
+app=$!
+id=$(wait_for_window "$title" 20 "$app") || fail "no window titled \"$title\""
+sleep 1
+
+mark_shown "$id" selector && fail "a mark before any key"
+
+key Tab
+import -window "$id" "$shots/keys-selector.png"
+mark_shown "$id" selector || fail "Tab did not mark the selector"
+
+key Tab
+import -window "$id" "$shots/keys-help.png"
+mark_shown "$id" help || fail "the second Tab did not mark Help"
+mark_shown "$id" selector && fail "the selector kept its mark"
+
+key space
+help=$(wait_for_window "Firmware Update Help" 10 "$app") || fail "Space on Help showed no help window"
+sleep 1
+import -window "$help" "$shots/keys-help-text.png"
+mark_shown "$help" text || fail "the help text has no mark"
+
+key Escape
+sleep 1
+[ "$(count_windows "Firmware Update Help")" -eq 0 ] || fail "Escape did not close the help window"
+mark_shown "$id" help || fail "the focus did not come back to Help"
+
+# A click on the STEP2 caption leaves the focus on Help and takes the mark away.
+xdotool mousemove --window "$id" 60 210 click 1
+sleep 1
+mark_shown "$id" help && fail "the mark stayed after a click"
+
+echo "PASS"

@@ -1,0 +1,229 @@
+#include "MainWindowFixture.h"
+
+#include "app/HelpWindow.h"
+
+/**
+    The main window driven from the keyboard: keys go through the window system's entry point
+    of the toolkit (the window's peer), so the controls, the windows and the toolkit's own focus
+    moves all see them as they would a person's keys.
+*/
+class KeyboardPath : public ShortPassWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShortPassWindowFixture::SetUp();
+
+        // The pointer of a person at the keyboard rests out of the way. (The toolkit's list
+        // highlights the entry under a pointer left over it, whatever the arrow keys chose.)
+        juce::Desktop::setMousePosition ({ 2, 2 });
+
+        // As after start-up: the window itself is active and holds the focus.
+        ASSERT_TRUE (MessageLoop::runUntil ([this] { return window->hasKeyboardFocus (false); }, 5000));
+    }
+
+    static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
+
+    void press (const juce::KeyPress& key)
+    {
+        auto* peer = focused() != nullptr && focused()->getPeer() != nullptr ? focused()->getPeer() : window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleKeyPress (key);
+        MessageLoop::runFor (50);  // clicks, the selector's list and repaints are posted
+    }
+
+    /** A press and release of the left button, as the window system reports them. */
+    void clickAt (juce::Component& target, juce::Point<int> local)
+    {
+        auto* peer = window->getPeer();
+        const auto where = peer->globalToLocal (target.localPointToGlobal (local).toFloat());
+        const auto time = juce::Time::currentTimeMillis();
+
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where,
+                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 50);
+        MessageLoop::runFor (50);
+    }
+
+    /** The mark is a blue ring inside the control's edge: read on the top edge's middle, in
+        the pixel row where the ring runs (button 2, selector 3, text 1). */
+    static bool showsMark (juce::Component& control)
+    {
+        const int row = dynamic_cast<juce::Button*> (&control) != nullptr ? 2
+                      : dynamic_cast<juce::ComboBox*> (&control) != nullptr ? 3 : 1;
+        const auto image = control.createComponentSnapshot (control.getLocalBounds());
+        const auto pixel = image.getPixelAt (control.getWidth() / 2, row);
+        return pixel.getBlue() - pixel.getRed() > 40;
+    }
+
+    juce::TextEditor& helpText() const
+    {
+        return dynamic_cast<DoravHelpWindowContentComp&> (*helpWindow()->getContentComponent()).getTextEditor();
+    }
+
+    const juce::KeyPress tab { juce::KeyPress::tabKey };
+    const juce::KeyPress shiftTab { juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0 };
+    const juce::KeyPress returnKey { juce::KeyPress::returnKey };
+    const juce::KeyPress down { juce::KeyPress::downKey };
+    const juce::KeyPress space { juce::KeyPress::spaceKey, 0, ' ' };
+    const juce::KeyPress escape { juce::KeyPress::escapeKey };
+};
+
+TEST_F (KeyboardPath, TabFollowsTheStepsAndSkipsAnUpdateThatCannotStart)
+{
+    struct Case
+    {
+        const char* what;
+        bool deviceChosen;
+        bool backwards;
+        std::vector<juce::Component*> order;  // where each key puts the focus, from no control
+    };
+
+    const Case cases[] = {
+        { "no device: update is disabled", false, false, { &selector(), &helpButton(), &selector() } },
+        { "no device, backwards", false, true, { &helpButton(), &selector(), &helpButton() } },
+        { "device chosen", true, false, { &selector(), &updateButton(), &helpButton(), &selector() } },
+        { "device chosen, backwards", true, true, { &helpButton(), &updateButton(), &selector(), &helpButton() } },
+    };
+
+    for (const auto& c : cases)
+    {
+        pick (c.deviceChosen ? "Pedal" : "(Disconnected)");
+
+        // None of the window's controls has the focus, as after the update button that had it
+        // was disabled by its own press.
+        if (focused() != nullptr && focused() != window.get())
+            focused()->giveAwayKeyboardFocus();
+
+        for (size_t i = 0; i < c.order.size(); ++i)
+        {
+            press (c.backwards ? shiftTab : tab);
+            EXPECT_EQ (focused(), c.order[i]) << c.what << ", key " << i + 1;
+        }
+    }
+}
+
+TEST_F (KeyboardPath, TheMarkFollowsKeyboardFocusOnlyAndAMouseClickTakesItAway)
+{
+    pick ("Pedal");
+    juce::Component* controls[] = { &selector(), &updateButton(), &helpButton() };
+
+    for (auto* c : controls)
+        EXPECT_FALSE (showsMark (*c)) << c->getTitle() << ": no key pressed yet";
+
+    for (auto* expected : controls)
+    {
+        press (tab);
+        ASSERT_EQ (focused(), expected);
+
+        for (auto* c : controls)
+            EXPECT_EQ (showsMark (*c), c == expected) << c->getTitle() << " while " << expected->getTitle() << " has the focus";
+    }
+
+    // A click beside the controls leaves the focus on Help, and takes the mark away.
+    clickAt (*find<juce::Label> ("STEP2"), { 40, 10 });
+    EXPECT_EQ (focused(), &helpButton());
+    EXPECT_FALSE (showsMark (helpButton())) << "after a mouse click";
+
+    press (tab);
+    EXPECT_TRUE (showsMark (selector())) << "Tab brings it back";
+
+    // A control focused by a click gets no mark.
+    clickAt (helpButton(), { 5, 5 });
+    MessageLoop::runUntil ([this] { return helpWindow()->isVisible(); }, 2000);
+    helpWindow()->setVisible (false);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return focused() == &helpButton(); }, 5000));
+    EXPECT_FALSE (showsMark (helpButton()));
+}
+
+TEST_F (KeyboardPath, TheHelpWindowOpensAndClosesFromTheKeyboardAndTheFocusGoesBack)
+{
+    press (tab);  // the selector
+    press (tab);  // Help: update is disabled without a device
+    ASSERT_EQ (focused(), &helpButton());
+
+    press (space);
+    ASSERT_TRUE (helpWindow()->isVisible());
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return focused() == &helpText(); }, 5000)) << "the text takes the focus";
+    EXPECT_TRUE (showsMark (helpText()));
+
+    press (escape);
+    EXPECT_FALSE (helpWindow()->isVisible());
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return focused() == &helpButton(); }, 5000)) << "the focus goes back to Help";
+    EXPECT_TRUE (showsMark (helpButton()));
+
+    // Return presses the button as Space does; and the window's close button gives the focus
+    // back as well.
+    press (returnKey);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return focused() == &helpText(); }, 5000));
+    helpWindow()->closeButtonPressed();
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return focused() == &helpButton(); }, 5000));
+}
+
+TEST_F (KeyboardPath, KeysAloneStartAnUpdate)
+{
+    press (tab);        // the selector
+    press (returnKey);  // opens its list on "(Disconnected)"
+    ASSERT_TRUE (MessageLoop::runUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }, 2000))
+        << "the list did not open";
+    press (down);       // "Pedal"
+    press (returnKey);  // picks it
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return updateButton().isEnabled(); }, 2000)) << "Pedal was not picked";
+    EXPECT_EQ (focused(), &selector());
+
+    press (tab);
+    ASSERT_EQ (focused(), &updateButton());
+    press (space);
+
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! ports.sent().empty(); }, 5000)) << "nothing reached the device";
+    const auto first = ports.sent().front();
+    EXPECT_EQ (first.deviceName, "Pedal");
+    EXPECT_EQ (first.bytes, std::vector<std::uint8_t> (image.getCodePtr(), image.getCodePtr() + 9));
+
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return ports.sent().size() == 3 && ! content->protocol->isThreadRunning(); }, 5000));
+}
+
+TEST_F (KeyboardPath, ScreenReadersGetTitlesDescriptionsAndTheProgress)
+{
+    struct Case
+    {
+        juce::Component* control;
+        juce::AccessibilityRole role;
+        const char* title;
+        const char* descriptionStart;
+    };
+
+    // The toolkit's combo box gives the entry it shows as its name; its description says what it is.
+    const Case cases[] = {
+        { &selector(), juce::AccessibilityRole::comboBox, "(Disconnected)", "Output device: " },
+        { &updateButton(), juce::AccessibilityRole::button, "Update the pedal's firmware", "Sends the new firmware" },
+        { &helpButton(), juce::AccessibilityRole::button, "Help", "Opens the update procedure" },
+        { &progressBar(), juce::AccessibilityRole::progressBar, "Update progress", "Update progress:" },
+        { &helpText(), juce::AccessibilityRole::staticText, "Firmware update procedure", "The steps of the update" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* handler = c.control->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr) << c.title;
+        EXPECT_EQ (handler->getRole(), c.role) << c.title;
+        EXPECT_EQ (handler->getTitle(), c.title);
+        EXPECT_TRUE (handler->getDescription().startsWith (c.descriptionStart)) << c.title << ": " << handler->getDescription();
+    }
+
+    EXPECT_EQ (selector().getTitle(), "Output device");
+
+    // The bar's value is the progress, and its description the status line's text.
+    pick ("Pedal");
+    click (updateButton());
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! content->protocol->isThreadRunning() && ports.sent().size() == 3; }, 5000));
+    MessageLoop::runFor (100);
+
+    auto* bar = progressBar().getAccessibilityHandler();
+    ASSERT_NE (bar->getValueInterface(), nullptr);
+    EXPECT_DOUBLE_EQ (bar->getValueInterface()->getCurrentValue(), 1.0);
+    EXPECT_EQ (bar->getDescription(), "Update progress: Update completed");
+    EXPECT_EQ (bar->getDescription(), statusLabel()->getText());
+}
