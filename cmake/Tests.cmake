@@ -14,8 +14,13 @@ target_compile_definitions (ruvudadud_tests PRIVATE RUVUDADUD_SOURCE_DIR="${CMAK
 gtest_discover_tests (ruvudadud_tests
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    TEST_FILTER "-FullPass*"
+    TEST_FILTER "-FullPass*:KeyboardPath.*"
     PROPERTIES TIMEOUT 300)
+
+# The keyboard's focus belongs to the whole display: a window that another test opens at the
+# same time takes it. So these run alone.
+add_test (NAME KeyboardPath COMMAND ruvudadud_tests --gtest_filter=KeyboardPath.*)
+set_tests_properties (KeyboardPath PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 # Uploads of the whole built-in image at the real pace (about 83 s each): entries of their own,
 # labelled so that it can be picked (ctest -L long) or left out (ctest -LE long).

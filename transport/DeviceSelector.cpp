@@ -21,7 +21,15 @@ void DeviceSelector::showPopup()
         if (item.itemID != 0)
             item.action = [safeThis = SafePointer<DeviceSelector> (this), id = item.itemID]
             {
-                if (safeThis != nullptr && id == safeThis->idShownWhenOpened && safeThis->onSamePick != nullptr)
+                if (safeThis == nullptr)
+                    return;
+
+                // The list's window going can leave no control with the keyboard focus; a pick
+                // made with the keys goes on from the selector, as one made with the mouse does.
+                if (safeThis->isShowing() && ! safeThis->hasKeyboardFocus (false))
+                    safeThis->grabKeyboardFocus();
+
+                if (id == safeThis->idShownWhenOpened && safeThis->onSamePick != nullptr)
                     safeThis->onSamePick();
             };
     }

@@ -18,6 +18,10 @@ protected:
         // highlights the entry under a pointer left over it, whatever the arrow keys chose.)
         juce::Desktop::setMousePosition ({ 2, 2 });
 
+        // With no window manager the display's focus may follow the pointer, which now rests
+        // outside the window; the window takes the focus as a window manager would give it.
+        window->getPeer()->grabFocus();
+
         // As after start-up: the window itself is active and holds the focus.
         ASSERT_TRUE (MessageLoop::runUntil ([this] { return window->hasKeyboardFocus (false); }, 5000));
     }
@@ -171,7 +175,7 @@ TEST_F (KeyboardPath, KeysAloneStartAnUpdate)
     press (down);       // "Pedal"
     press (returnKey);  // picks it
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return updateButton().isEnabled(); }, 2000)) << "Pedal was not picked";
-    EXPECT_EQ (focused(), &selector());
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return focused() == &selector(); }, 2000)) << "the focus did not come back to the selector: " << (focused() != nullptr ? focused()->getName() + " " + typeid (*focused()).name() : juce::String ("nothing"));
 
     press (tab);
     ASSERT_EQ (focused(), &updateButton());
