@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs (Ruvudadud.exe and ruvudadud-cli.exe, 64-bit, linked
-# statically) and the unit and integration tests from this Debian machine, with Debian's
-# MinGW-w64 and the same toolkit sources as the Linux build. Installs what it needs from
-# Debian's packages; zlib, libpng and libjpeg are built once from Debian's sources and kept in
-# the build folder.
+# statically), their installer and the unit and integration tests from this Debian machine,
+# with Debian's MinGW-w64 and the same toolkit sources as the Linux build. Installs what it
+# needs from Debian's packages; zlib, libpng and libjpeg are built once from Debian's sources
+# and kept in the build folder.
 #
 #   scripts/build-windows.sh [build-dir] [extra cmake arguments...]    (default: build-windows)
 set -euo pipefail
@@ -45,3 +45,7 @@ elif [ $# -gt 0 ]; then
 fi
 
 cmake --build "$build" --parallel "${RUVUDADUD_JOBS:-2}"
+
+# The installer (CPack's NSIS generator): build-windows/Ruvudadud-1.0-win64.exe.
+(cd "$build" && cpack -G NSIS >/dev/null)
+echo "build-windows: $(ls "$build"/Ruvudadud-*-win64.exe)"

@@ -96,12 +96,15 @@ TEST (FirmwareFile, AFileTooLargeForTheProtocolsIsRefusedUnread)
     TempDir temp;
     const auto file = temp.dir.getChildFile ("huge.syx");
     {
+        // Made as long by setting its end (a sparse file): the length is what matters, no disk
+        // space is used.
         juce::FileOutputStream out (file);
         ASSERT_TRUE (out.openedOk());
         out.write ("x", 1);
+        ASSERT_TRUE (out.setPosition (FirmwareFormFileClass::maximumSize + 1));
+        ASSERT_TRUE (out.truncate().wasOk());
     }
-    // A sparse file: the length is what matters, no disk space is used.
-    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), FirmwareFormFileClass::maximumSize + 1), 0);
+    ASSERT_EQ (file.getSize(), FirmwareFormFileClass::maximumSize + 1);
 
     expectRefused (file.getFullPathName(), "File " + file.getFullPathName() + " is too large",
                    "A firmware file was specified, but it is too large to be a firmware image.");

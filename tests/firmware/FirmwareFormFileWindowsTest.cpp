@@ -5,7 +5,8 @@
 using namespace FirmwareFileTesting;
 
 // A pipe and a device are refused before anything is read from them; neither can hold the
-// reader up (a pipe with no writer would never end a read).
+// reader up (a pipe with no writer would never end a read). Windows does not list either as an
+// existing file, so the person is told it was not found, where Linux says it could not be read.
 TEST (FirmwareFile, AnythingButARegularFileIsRefusedUnopened)
 {
     const auto pipeName = "\\\\.\\pipe\\ruvudadud-firmware-test-" + juce::String ((int) GetCurrentProcessId());
@@ -14,7 +15,7 @@ TEST (FirmwareFile, AnythingButARegularFileIsRefusedUnopened)
     ASSERT_NE (pipe, INVALID_HANDLE_VALUE);
 
     for (const auto& path : { pipeName, juce::String ("\\\\.\\NUL") })
-        expectRefused (path, "File " + path + " could not be read", "A firmware file was specified, but it could not be read.");
+        expectRefused (path, "File " + path + " not found", "A firmware file was specified, but it could not be found.");
 
     CloseHandle (pipe);
 }
