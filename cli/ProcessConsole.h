@@ -6,7 +6,7 @@
 
 /**
     What the command-line program needs of its process and terminal, written once for each
-    system (ProcessConsolePosix.cpp, ProcessConsoleWindows.cpp).
+    system (ProcessConsolePosix.cpp, ProcessConsoleWin32.cpp).
 */
 namespace ProcessConsole
 {

@@ -4,7 +4,7 @@
 
 set (RUVUDADUD_OTHER_PLATFORMS_SOURCES ".*(Posix|Linux)(Test)?\\.cpp$")
 set (RUVUDADUD_PACKAGING_RULES cmake/WindowsPackaging.cmake)
-set (RUVUDADUD_APP_MAIN app/MainWindows.cpp)
+set (RUVUDADUD_APP_MAIN app/MainWin32.cpp)
 
 set (ZLIB_USE_STATIC_LIBS ON)
 find_package (ZLIB REQUIRED)

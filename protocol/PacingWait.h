@@ -38,7 +38,7 @@ namespace PacingWait
     };
 
     /** The system's monotonic high-resolution clock, with sleeps that never spin
-        (PacingWaitPosix.cpp, PacingWaitWindows.cpp).
+        (PacingWaitPosix.cpp, PacingWaitWin32.cpp).
     */
     const Clock& monotonicClock() noexcept;
 

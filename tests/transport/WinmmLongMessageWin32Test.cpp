@@ -1,4 +1,4 @@
-#include "transport/WinmmLongMessageWindows.h"
+#include "transport/WinmmLongMessageWin32.h"
 
 #include <gtest/gtest.h>
 
