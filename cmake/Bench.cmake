@@ -2,6 +2,11 @@
 add_executable (minimal-window-app tools/bench/MinimalWindowApp.cpp)
 target_link_libraries (minimal-window-app PRIVATE ruvudadud_core)
 
+# The rest reads Linux's clocks and devices (the Windows build has the window alone for now).
+if (NOT UNIX)
+    return()
+endif()
+
 # Listens on Midi Through and checks what the application sent (the end-to-end test in the ALSA
 # VM and the benchmark over a real sequencer use it).
 add_executable (midi-through-check tools/midi-check/MidiThroughCheck.cpp)

@@ -11,7 +11,8 @@ file (GLOB_RECURSE RUVUDADUD_CORE_SOURCES CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/style/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/cli/*.cpp")
-list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX ".*/(app|cli)/Main\\.cpp$")
+list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX ".*/(app|cli)/Main(Win32)?\\.cpp$")
+list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX "${RUVUDADUD_OTHER_PLATFORMS_SOURCES}")
 
 # Platform files: the one named for this platform, or the toolkit's where there is none.
 if (CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -50,7 +51,7 @@ target_link_libraries (ruvudadud_core
         juce::juce_audio_devices
     PUBLIC
         juce::juce_recommended_config_flags
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        ${RUVUDADUD_IMAGE_LIBRARIES})
 
 # The module targets are linked privately so that their sources are compiled here only; their
 # include paths and settings are passed on to whatever links the library.

@@ -13,15 +13,19 @@ else()
     message (STATUS "Firmware: ${RUVUDADUD_FIRMWARE_SYX}")
 endif()
 
-add_executable (firmware-gen tools/firmware-gen/FirmwareGen.cpp firmware/ImageFraming.cpp)
+# A cross-build brings a generator built for the build machine (RUVUDADUD_FIRMWARE_GEN).
+if (NOT RUVUDADUD_FIRMWARE_GEN)
+    add_executable (firmware-gen tools/firmware-gen/FirmwareGen.cpp firmware/ImageFraming.cpp)
+    set (RUVUDADUD_FIRMWARE_GEN firmware-gen)
+endif()
 
 set (RUVUDADUD_FIRMWARE_CPP "${CMAKE_CURRENT_BINARY_DIR}/generated/BuiltInFirmwareCode.cpp")
 
 add_custom_command (
     OUTPUT "${RUVUDADUD_FIRMWARE_CPP}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/generated"
-    COMMAND firmware-gen "${RUVUDADUD_FIRMWARE_CPP}" "${RUVUDADUD_FIRMWARE_SYX}"
-    DEPENDS firmware-gen ${RUVUDADUD_FIRMWARE_SYX}
+    COMMAND ${RUVUDADUD_FIRMWARE_GEN} "${RUVUDADUD_FIRMWARE_CPP}" "${RUVUDADUD_FIRMWARE_SYX}"
+    DEPENDS ${RUVUDADUD_FIRMWARE_GEN} ${RUVUDADUD_FIRMWARE_SYX}
     COMMENT "Generating the built-in firmware image"
     VERBATIM)
 

@@ -1,8 +1,11 @@
-find_package (GTest REQUIRED)
+if (NOT TARGET GTest::gtest)
+    find_package (GTest REQUIRED)
+endif()
 include (GoogleTest)
 
 file (GLOB_RECURSE RUVUDADUD_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
 list (FILTER RUVUDADUD_TEST_SOURCES EXCLUDE REGEX ".*/tests/support/[^/]*\\.cpp$")
+list (FILTER RUVUDADUD_TEST_SOURCES EXCLUDE REGEX "${RUVUDADUD_OTHER_PLATFORMS_SOURCES}")
 
 add_executable (ruvudadud_tests ${RUVUDADUD_TEST_SOURCES})
 target_link_libraries (ruvudadud_tests PRIVATE ruvudadud_test_support ruvudadud_warnings GTest::gtest)
@@ -10,6 +13,11 @@ target_include_directories (ruvudadud_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}
 
 # Tests that hold the packaged documents to the program read them from the sources.
 target_compile_definitions (ruvudadud_tests PRIVATE RUVUDADUD_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+
+# A cross-built test program runs on its own system (scripts/test-windows.sh).
+if (CMAKE_CROSSCOMPILING)
+    return()
+endif()
 
 gtest_discover_tests (ruvudadud_tests
     DISCOVERY_TIMEOUT 60

@@ -1,8 +1,7 @@
 #include "FirmwareFormFileClass.h"
 
 #include "MessageBox.h"
-
-#include <sys/stat.h>
+#include "RegularFile.h"
 
 namespace
 {
@@ -16,14 +15,6 @@ namespace
     void tellUnreadable (const juce::String& path)
     {
         tellUser ("File " + path + " could not be read", "A firmware file was specified, but it could not be read.");
-    }
-
-    // A FIFO or a device passes the existence check, but opening one can block until some
-    // other process opens its other end.
-    bool isRegularFile (const juce::File& file)
-    {
-        struct stat info;
-        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
     }
 
     juce::File fileFromPath (const juce::String& path)

@@ -37,7 +37,9 @@ namespace PacingWait
         virtual void sleepUntil (TimePoint deadline) const = 0;
     };
 
-    /** The system's monotonic clock (CLOCK_MONOTONIC), with absolute-deadline sleeps. */
+    /** The system's monotonic high-resolution clock, with sleeps that never spin
+        (PacingWaitPosix.cpp, PacingWaitWin32.cpp).
+    */
     const Clock& monotonicClock() noexcept;
 
     /** Returns once the clock has reached the deadline, and not before. */
