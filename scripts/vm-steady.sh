@@ -8,7 +8,7 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd -P)
 build="$top/build"
 rounds=${1:-10}
-tests=(transport.AlsaThrough app.UpdateOverMidiThrough app.DevicesComeAndGo app.DeviceThatResets cli.CommandLineOverMidiThrough)
+tests=(transport.AlsaThrough app.UpdateOverMidiThrough app.DevicesComeAndGo app.DeviceThatResets app.KeyboardOverMidiThrough cli.CommandLineOverMidiThrough)
 out="$build/vm-steady"
 
 "$top/scripts/setup.sh" "$build" || { echo "vm-steady: the build failed"; exit 1; }
