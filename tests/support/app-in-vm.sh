@@ -30,11 +30,15 @@ choose_output()
     [ -n "$index" ] || fail "the system lists no $device output"
 
     # The application reads the list again as it opens, so a device plugged in late is there.
-    xdotool mousemove --window "$id" 325 170 click 1
-
     # Keys sent before the list is up would go to the closed selector, which moves its pick on
-    # Down and opens the list on Return: never send one to a list that is not there.
-    list=$(wait_for_list "$id" 20) || fail "the selector's list did not open within 20 s of the click"
+    # Down and opens the list on Return: never send one to a list that is not there. A click
+    # that brought no list in 10 s is made again, as a person would (and said, so that it shows).
+    for click in 1 2 3; do
+        xdotool mousemove --window "$id" 325 170 click 1
+        list=$(wait_for_list "$id" 10) && break
+        echo "choose_output: no list 10 s after click $click on the selector" >&2
+    done
+    [ -n "$list" ] || fail "the selector's list did not open after three clicks"
     # A key in the first milliseconds after the list appears can still be lost; a person reads
     # the list before pressing one.
     sleep 1
