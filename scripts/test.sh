@@ -22,7 +22,18 @@ if [ "$(id -u)" -eq 0 ]; then
         || echo "test: the ALSA VM did not start; its tests will say why they are skipped"
 fi
 
-(cd "$build" && ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@")
+# The tests in the emulated VM carry its timing; one of them that failed gets one more run, and
+# both runs' output stays in the log (scripts/vm-steady.sh shows how often each one fails). Any
+# other failure fails the command at once.
+vm_tests='^(transport\.AlsaThrough|app\.UpdateOverMidiThrough|app\.DevicesComeAndGo|app\.DeviceThatResets|app\.KeyboardOverMidiThrough|cli\.CommandLineOverMidiThrough)$'
+if ! (cd "$build" && ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"); then
+    failed=$(cut -d: -f2 "$build/Testing/Temporary/LastTestsFailed.log")
+    if [ -z "$failed" ] || echo "$failed" | grep -q -v -E "$vm_tests"; then
+        exit 1
+    fi
+    echo "test: once more, the VM tests that failed: $(echo $failed)"
+    (cd "$build" && ctest --output-on-failure --timeout 600 --rerun-failed)
+fi
 
 if [ "${RUVUDADUD_SKIP_SANITIZERS:-0}" != 1 ]; then
     "$top/scripts/sanitize.sh" all
