@@ -11,7 +11,7 @@
 
 namespace
 {
-    // How often the loop looks at the interrupt flag and the progress while a write goes on.
+    // How often the main thread looks at the stop flag and the progress while a write goes on.
     constexpr int pollMs = 10;
 
     std::ostream& operator<< (std::ostream& stream, const juce::String& text)
@@ -215,7 +215,10 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
         }
 
         progress.show (protocol.getBytesSent(), protocol.getMessagesSent());
-        letIn ([] { juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMs); });
+
+        // No message loop is turned: the sender needs none with a headless transport and no
+        // listener, so nothing delivered late (a device notice, a timer) can act mid-write.
+        letIn ([&protocol] { protocol.waitForThreadToExit (pollMs); });
     }
 
     progress.show (protocol.getBytesSent(), protocol.getMessagesSent());

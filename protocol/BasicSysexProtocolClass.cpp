@@ -206,6 +206,9 @@ void BasicSysexProtocolClass::reportDeviceLost()
 
 void BasicSysexProtocolClass::enableInterface()
 {
+    if (! interface->hasPanel())
+        return;
+
     const juce::MessageManagerLock mml (this);
 
     if (mml.lockWasGained())

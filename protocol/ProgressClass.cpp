@@ -24,6 +24,10 @@ void ProgressClass::setProgress (double value)
 
     progress.store (newValue);
 
+    // The lock is a round trip to the message thread; with nobody to tell, nothing needs it.
+    if (listeners.isEmpty())
+        return;
+
     // Called from a worker, watch that thread: the message thread may be waiting for it to end
     // and then never lets the lock go.
     const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
@@ -53,6 +57,7 @@ void ProgressClass::sendChangeMessageFor (void* changedObject)
 
 void ProgressClass::addChangeListener (juce::ChangeListener* listener)
 {
+    listeners.addIfNotAlreadyThere (listener);
     ChangeBroadcaster::addChangeListener (listener);
     otherSources.addChangeListener (listener);
 }
@@ -61,12 +66,14 @@ void ProgressClass::removeChangeListener (juce::ChangeListener* listener)
 {
     ChangeBroadcaster::removeChangeListener (listener);
     otherSources.removeChangeListener (listener);
+    listeners.removeFirstMatchingValue (listener);
 }
 
 void ProgressClass::removeAllChangeListeners()
 {
     ChangeBroadcaster::removeAllChangeListeners();
     otherSources.removeAllChangeListeners();
+    listeners.clear();
 }
 
 juce::ChangeBroadcaster& ProgressClass::broadcasterFor (void* changedObject)

@@ -39,7 +39,8 @@ public:
     /** Stores the value brought to the nearest hundredth (an exact half goes to the even
         neighbour); when that changes the stored value, calls the listeners on this thread under
         the message-manager lock. A thread that is asked to exit while it waits for that lock
-        gives up: the value is stored, the listeners are not called.
+        gives up: the value is stored, the listeners are not called. With no listener the lock
+        is not taken, so a program without a message loop (the command line) is never held up.
     */
     void setProgress (double value);
 
@@ -61,6 +62,7 @@ private:
     std::atomic<double> progress { 0.0 };
     juce::CriticalSection textLock;
     juce::ChangeBroadcaster otherSources;
+    juce::Array<juce::ChangeListener*, juce::CriticalSection> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressClass)
 };

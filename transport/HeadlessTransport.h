@@ -6,8 +6,8 @@
 /**
     The transport without a panel, for a program with no window: the protocols send through a
     MidiDeviceLink that the owner has opened directly, with no selector and no change message.
-    It starts disabled, as a panel is during an upload, so a sender never needs the message
-    thread to disable it.
+    It stays disabled, as a panel is during an upload, and says it has no panel, so a sender
+    never needs the message thread for it: the program that owns it may have no message loop.
 */
 class HeadlessTransport final : public InterfaceBaseClass
 {
@@ -21,6 +21,7 @@ public:
     bool IsConnected() override { return link.isOutputOpen(); }
     bool IsDevicePresent() override { return link.isOutputConnected(); }
     int getHeight() override { return 0; }
+    bool hasPanel() const override { return false; }
 
     /** Open the device at index id - 1 of the system's list as it stands now (no selector). */
     void setOutputDevice (int id) override;

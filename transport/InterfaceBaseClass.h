@@ -45,6 +45,11 @@ public:
     */
     virtual bool IsDevicePresent() { return IsConnected(); }
 
+    /** False for a transport that is never on a screen: a sender then leaves its enabled state
+        alone and never needs the message thread for it.
+    */
+    virtual bool hasPanel() const { return true; }
+
     /** The height the panel wants (not its current height). */
     virtual int getHeight() = 0;
 

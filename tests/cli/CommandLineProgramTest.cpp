@@ -245,6 +245,47 @@ TEST (CommandLineProgram, HundredPercentOnlyOnceTheCheckAfterTheLastMessageHasPa
     EXPECT_NE (result.err.find ("after 2 of 3 messages (608 of 617 bytes) were sent"), std::string::npos) << result.err;
 }
 
+// The command line turns no message loop while it writes: a message posted before the write is
+// still waiting after it, and the write got through whole all the same. A sender that needs the
+// message thread would hang here; the watchdog's stop then shows it as a failed status.
+TEST (CommandLineProgram, AWholeWriteRunsWithNoMessageLoop)
+{
+    VirtualMidiPorts ports (twoOutputs());
+    const auto bytes = TestImage::sysex ({ 9, 30, 9, 30, 9 });
+    TestImage image (bytes);
+
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+
+    std::atomic<int> stop { 0 };
+    std::atomic<bool> done { false };
+    std::thread watchdog ([&]
+    {
+        for (int waited = 0; waited < 20000 && ! done.load(); waited += 10)
+            juce::Thread::sleep (10);
+
+        if (! done.load())
+            stop.store (SIGINT);
+    });
+
+    const auto result = runProgram (ports, image, { "--write", "Pedal", "--yes" }, {}, &stop);
+    done.store (true);
+    watchdog.join();
+
+    EXPECT_EQ ((int) result.status, 0) << result.err;
+    EXPECT_FALSE (delivered->load()) << "the write turned the message loop";
+
+    std::vector<juce::uint8> joined;
+    for (const auto& message : ports.sent())
+        joined.insert (joined.end(), message.bytes.begin(), message.bytes.end());
+
+    EXPECT_EQ (joined, bytes);
+
+    // Let the marker go, so that it is not left for a later test's loop.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (delivered->load());
+}
+
 TEST (CommandLineProgram, NoMidiSystemIsSaidInWordsAndSendsNothing)
 {
     VirtualMidiPorts ports (twoOutputs());
