@@ -5,9 +5,10 @@
 #   3. start-up (exec to first frame drawn) and peak memory against a minimal JUCE application
 #   4. stop latency: closing the window in the middle of a pass (in tools/alsa-vm)
 #   5. a click on the output selector to its list on screen (in tools/alsa-vm)
+#   6. how often the idle window's threads wake, nothing open and a device open (in tools/alsa-vm)
 # Takes about 5 minutes once built: two whole passes of about 83 s each, plus the VM's boot and
 # three starts of the application in it.
-# Rows 2, 4 and 5 need root (the VM); without it they say why they were skipped.
+# Rows 2, 4, 5 and 6 need root (the VM); without it they say why they were skipped.
 # The table is also written to build/bench/table.md.
 set -uo pipefail
 
@@ -120,6 +121,7 @@ if [ -n "$skip" ]; then
     row 2 "Pass over ALSA Midi Through (VM)" "skipped ($skip)" "(reported)" "-"
     row 4 "Stop latency: close mid-pass to exit (VM)" "skipped ($skip)" "≤ 259 ms" "-"
     row 5 "Click on the selector to its list on screen (VM)" "skipped ($skip)" "(reported)" "-"
+    row 6 "Idle window: wake-ups per second (VM)" "skipped ($skip)" "(reported)" "-"
 else
     sed -n 's/^through //p' "$out/vm.txt" > "$out/through.txt"
     sed -n 's/^sender //p' "$out/vm.txt" > "$out/sender.txt"
@@ -161,6 +163,17 @@ else
                 "$median ms (median of $count; $(echo "$clicks" | head -n 1) to $(echo "$clicks" | tail -n 1) ms; $missed without a list)" "(reported)" "-"
         else
             row "$label" "Click on the selector to its list on screen, $what (VM)" "FAILED (no list seen, see $out/vm.txt)" "(reported)" "no"
+        fi
+    done
+
+    # Row 6: how often the idle window's threads wake, nothing open and Midi Through open.
+    for phase in idle open; do
+        rate=$(value "wakeups-$phase" "$out/vm.txt")
+        [ "$phase" = idle ] && label="6a" what="nothing open" || label="6b" what="Midi Through open"
+        if [ -n "$rate" ]; then
+            row "$label" "Idle window, $what: wake-ups per second, all threads (emulated VM)" "$rate" "(reported)" "-"
+        else
+            row "$label" "Idle window, $what: wake-ups per second (VM)" "FAILED (not measured, see $out/vm.txt)" "(reported)" "no"
         fi
     done
 fi
