@@ -23,7 +23,8 @@ pattern="^($(IFS='|'; echo "${tests[*]}" | sed 's/\./\\./g'))\$"
 
 for round in $(seq 1 "$rounds"); do
     echo "vm-steady: round $round of $rounds ($(date -u +%H:%M:%S), load $(cut -d' ' -f1 /proc/loadavg))"
-    (cd "$build" && ctest --output-on-failure --timeout 600 -R "$pattern") > "$out/round-$round.txt" 2>&1
+    # Verbose, so that what a passing test had to do again (a click that brought no list) shows.
+    (cd "$build" && ctest -V --timeout 600 -R "$pattern") > "$out/round-$round.txt" 2>&1
     for t in "${tests[@]}"; do
         if grep -q -E "Test +#[0-9]+: $t \.+ +Passed" "$out/round-$round.txt"; then
             echo "$round $t passed"
@@ -45,6 +46,8 @@ done
             "$(grep -c " $t failed$" "$out/results.txt")" \
             "$(grep -c " $t skipped$" "$out/results.txt")"
     done
+    echo
+    echo "Clicks on the selector that brought no list in 10 s and were made again: $(cat "$out"/round-*.txt | grep -c "no list 10 s after click") in $rounds rounds."
 } | tee "$out/table.md"
 
 ! grep -q " failed$" "$out/results.txt"

@@ -59,7 +59,7 @@ wait "$checker"
 cat check.txt
 
 press_close "$id"
-wait_for_exit "$app" 30 || fail "the close button did not end the process"
+wait_for_exit "$app" 30 || { what_the_guest_is_doing "$app"; fail "the close button did not end the process"; }
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
 grep -q '^result ok$' check.txt || fail "what arrived was not whole, in order and paced"
 grep -q '^messages 5$' check.txt || fail "expected the first five messages"

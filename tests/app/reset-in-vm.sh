@@ -84,7 +84,7 @@ window-mid-pass|window-idle)
     fi
 
     press_close "$id"
-    wait_for_exit "$app" 30 || fail "the close button did not end the process"
+    wait_for_exit "$app" 30 || { what_the_guest_is_doing "$app"; fail "the close button did not end the process"; }
     [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
     ;;
 esac

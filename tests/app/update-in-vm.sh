@@ -46,13 +46,13 @@ if [ "$scenario" = full ]; then
     [ "$checked" -eq 0 ] || fail "Midi Through did not receive the whole image, paced"
     grep -q '^messages 396$' check.txt || fail "expected 396 messages"
     press_close "$id"
-    wait_for_exit "$app" 30 || fail "the close button did not end the process"
+    wait_for_exit "$app" 30 || { what_the_guest_is_doing "$app"; fail "the close button did not end the process"; }
     [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
 else
     sleep 4
     clicked=$(date +%s%N)
     press_close "$id"
-    wait_for_exit "$app" 30 || fail "closing mid-pass did not end the process"
+    wait_for_exit "$app" 30 || { what_the_guest_is_doing "$app"; fail "closing mid-pass did not end the process"; }
     ended=$(date +%s%N)
     took=$(( (ended - clicked) / 1000000 ))
     echo "close-to-exit-ms $took"

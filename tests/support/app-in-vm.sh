@@ -37,6 +37,7 @@ choose_output()
         xdotool mousemove --window "$id" 325 170 click 1
         list=$(wait_for_list "$id" 10) && break
         echo "choose_output: no list 10 s after click $click on the selector" >&2
+        what_the_guest_is_doing "$(xdotool getwindowpid "$id" 2>/dev/null)" >&2
     done
     [ -n "$list" ] || fail "the selector's list did not open after three clicks"
     # A key in the first milliseconds after the list appears can still be lost; a person reads
@@ -61,6 +62,21 @@ choose_output()
     shown=$(selector_text "$id")
     letters_of "$shown" | grep -q -F "$(letters_of "$device")" \
         || fail "the selector shows \"$shown\" after picking $device"
+}
+
+# what_the_guest_is_doing PID: the guest's load, the busiest processes, and each thread of the
+# application with its state and the CPU time it has had (in clock ticks), so that a click left
+# unanswered shows whether the application was busy, blocked or starved with the whole guest.
+what_the_guest_is_doing()
+{
+    local pid=$1 task
+    echo "  guest load: $(cut -d' ' -f1-4 /proc/loadavg), up $(cut -d' ' -f1 /proc/uptime) s"
+    ps -eo pid,stat,pcpu,time,comm --sort=-pcpu 2>/dev/null | head -n 6 | sed 's/^/  /'
+    [ -n "$pid" ] || return 0
+    for task in /proc/"$pid"/task/*; do
+        # comm may hold spaces: the fields after it are counted from the closing parenthesis.
+        echo "  thread $(cat "$task/comm" 2>/dev/null): $(sed 's/.*) //' "$task/stat" 2>/dev/null | awk '{ print "state " $1 ", ticks " $12 + $13 }'), in $(cat "$task/wchan" 2>/dev/null)"
+    done
 }
 
 # wait_for_list WINDOW-ID SECONDS: prints the id of a visible window of the same process other
