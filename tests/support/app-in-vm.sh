@@ -66,13 +66,16 @@ choose_output()
 
 # what_the_guest_is_doing PID: the guest's load, the busiest processes, and each thread of the
 # application with its state and the CPU time it has had (in clock ticks), so that a click left
-# unanswered shows whether the application was busy, blocked or starved with the whole guest.
+# unanswered shows whether the application was busy, blocked or starved with the whole guest;
+# its windows, and the screen as vm-stalled-<uptime>.png.
 what_the_guest_is_doing()
 {
     local pid=$1 task
     echo "  guest load: $(cut -d' ' -f1-4 /proc/loadavg), up $(cut -d' ' -f1 /proc/uptime) s"
     ps -eo pid,stat,pcpu,time,comm --sort=-pcpu 2>/dev/null | head -n 6 | sed 's/^/  /'
     [ -n "$pid" ] || return 0
+    echo "  its visible windows: $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | while read -r w; do echo -n "$w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ { print $2 }'); "; done)"
+    import -window root "${SCREENSHOTS:-$PWD}/vm-stalled-$(cut -d. -f1 /proc/uptime).png" 2>/dev/null
     for task in /proc/"$pid"/task/*; do
         # comm may hold spaces: the fields after it are counted from the closing parenthesis.
         echo "  thread $(cat "$task/comm" 2>/dev/null): $(sed 's/.*) //' "$task/stat" 2>/dev/null | awk '{ print "state " $1 ", ticks " $12 + $13 }'), in $(cat "$task/wchan" 2>/dev/null)"
