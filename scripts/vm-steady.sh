@@ -47,7 +47,8 @@ done
             "$(grep -c " $t skipped$" "$out/results.txt")"
     done
     echo
-    echo "Clicks on the selector that brought no list in 10 s and were made again: $(cat "$out"/round-*.txt | grep -c "no list 10 s after click") in $rounds rounds."
+    echo "Clicks made again in $rounds rounds: on the selector, with no list 10 s after: $(cat "$out"/round-*.txt | grep -c "no list 10 s after click");" \
+         "on the close button, with the program still running 10 s after: $(cat "$out"/round-*.txt | grep -c "still runs 10 s after click")."
 } | tee "$out/table.md"
 
 ! grep -q " failed$" "$out/results.txt"

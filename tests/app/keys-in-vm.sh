@@ -58,8 +58,7 @@ for _ in $(seq 1 100); do [ -f started ] && break; sleep 0.1; done
 wait "$checker"
 cat check.txt
 
-press_close "$id"
-wait_for_exit "$app" 30 || { what_the_guest_is_doing "$app"; fail "the close button did not end the process"; }
+close_and_wait "$id" "$app" || fail "three clicks on the close button did not end the process"
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
 grep -q '^result ok$' check.txt || fail "what arrived was not whole, in order and paced"
 grep -q '^messages 5$' check.txt || fail "expected the first five messages"

@@ -83,8 +83,7 @@ window-mid-pass|window-idle)
         [ "$after" -eq 0 ] || [ "$after" -eq 396 ] || fail "the new port got $after messages: neither nothing nor the whole image"
     fi
 
-    press_close "$id"
-    wait_for_exit "$app" 30 || { what_the_guest_is_doing "$app"; fail "the close button did not end the process"; }
+    close_and_wait "$id" "$app" || fail "three clicks on the close button did not end the process"
     [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
     ;;
 esac

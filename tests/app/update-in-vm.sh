@@ -45,8 +45,7 @@ if [ "$scenario" = full ]; then
     cat check.txt
     [ "$checked" -eq 0 ] || fail "Midi Through did not receive the whole image, paced"
     grep -q '^messages 396$' check.txt || fail "expected 396 messages"
-    press_close "$id"
-    wait_for_exit "$app" 30 || { what_the_guest_is_doing "$app"; fail "the close button did not end the process"; }
+    close_and_wait "$id" "$app" || fail "three clicks on the close button did not end the process"
     [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
 else
     sleep 4

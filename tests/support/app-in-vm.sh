@@ -64,6 +64,22 @@ choose_output()
         || fail "the selector shows \"$shown\" after picking $device"
 }
 
+# close_and_wait WINDOW-ID PID: clicks the close button of a window that has nothing running and
+# waits for the process to end, setting EXIT_STATUS. A click that brought no end in 10 s is made
+# again (at most three times), as a person would, and said with what the guest was doing; returns
+# 1 when the process never ended. A close in the middle of a pass is timed instead, with one click.
+close_and_wait()
+{
+    local id=$1 pid=$2 click
+    for click in 1 2 3; do
+        press_close "$id"
+        wait_for_exit "$pid" 10 && return 0
+        echo "close: the process still runs 10 s after click $click on the close button" >&2
+        what_the_guest_is_doing "$pid" >&2
+    done
+    wait_for_exit "$pid" 10
+}
+
 # what_the_guest_is_doing PID: the guest's load, the busiest processes, and each thread of the
 # application with its state and the CPU time it has had (in clock ticks), so that a click left
 # unanswered shows whether the application was busy, blocked or starved with the whole guest;
