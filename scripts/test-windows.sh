@@ -67,7 +67,8 @@ wine_only_slow="ContentPanel.DestroyingTheWindowInTheMiddleOfAPassStopsTheWorker
 filter="-FullPass*:$wine_only_slow"
 [ "$long" -eq 1 ] && filter="*-$wine_only_slow"
 
-step "unit and integration tests" wine "$build/ruvudadud_tests.exe" --gtest_filter="$filter" --gtest_brief=1
+# From the build folder, where the tests' own screenshots go.
+step "unit and integration tests" env -C "$build" wine "$build/ruvudadud_tests.exe" --gtest_filter="$filter" --gtest_brief=1
 step "command-line program" bash "$top/tests/windows/CommandLine.wine.sh" "$build/ruvudadud-cli.exe"
 step "window" bash "$top/tests/windows/Window.wine.sh" "$build/Ruvudadud_artefacts/RelWithDebInfo/Ruvudadud.exe" "$top/build/screenshots"
 step "installer" bash "$top/tests/windows/Installer.wine.sh" "$(ls "$build"/Ruvudadud-*-win64.exe)"
