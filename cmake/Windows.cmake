@@ -2,7 +2,8 @@
 # and libjpeg built from Debian's sources (CMAKE_PREFIX_PATH names them), the sources written for
 # Windows, the programs' icon and version resources, and tools that must run on the build machine.
 
-set (RUVUDADUD_OTHER_PLATFORMS_SOURCES ".*(Posix|Linux)(Test)?\\.cpp$")
+# Outputs go through winmm (SystemMidiWin32.cpp), not the toolkit's MidiOutput.
+set (RUVUDADUD_OTHER_PLATFORMS_SOURCES ".*(Posix|Linux)(Test)?\\.cpp$|.*/transport/SystemMidiToolkit\\.cpp$")
 set (RUVUDADUD_PACKAGING_RULES cmake/WindowsPackaging.cmake)
 set (RUVUDADUD_APP_MAIN app/MainWin32.cpp)
 

@@ -71,6 +71,10 @@ set (CPACK_NSIS_MUI_UNIICON "${RUVUDADUD_ICO}")
 set (CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\Ruvudadud.exe")
 set (CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 
+# NSIS makes a 32-bit installer unless told otherwise; a 64-bit one runs wherever the programs
+# do, also on a Wine with no 32-bit half (Debian's wine64 alone).
+set (CPACK_NSIS_DEFINES "Target amd64-unicode")
+
 # A person chooses on the options page whether bin\ goes on PATH; a silent install (/S), made
 # for scripts, puts it on everyone's PATH, and the uninstaller takes it off again.
 set (CPACK_NSIS_MODIFY_PATH ON)

@@ -12,6 +12,8 @@ namespace
         MMRESULT longMessage (HMIDIOUT out, MIDIHDR& header) override     { return midiOutLongMsg (out, &header, sizeof (MIDIHDR)); }
         MMRESULT unprepareHeader (HMIDIOUT out, MIDIHDR& header) override { return midiOutUnprepareHeader (out, &header, sizeof (MIDIHDR)); }
         MMRESULT reset (HMIDIOUT out) override                            { return midiOutReset (out); }
+        MMRESULT shortMessage (HMIDIOUT out, DWORD message) override      { return midiOutShortMsg (out, message); }
+        MMRESULT close (HMIDIOUT out) override                            { return midiOutClose (out); }
     };
 
     /** What the driver is handed: it may hold on to both parts until it marks the header done. */

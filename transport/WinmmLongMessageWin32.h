@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-/** The winmm calls a long-message send makes, apart so that tests can play the driver. */
+/** The winmm calls an open output makes, apart so that tests can play the driver. */
 class WinmmCalls
 {
 public:
@@ -20,6 +20,8 @@ public:
     virtual MMRESULT longMessage (HMIDIOUT out, MIDIHDR& header) = 0;
     virtual MMRESULT unprepareHeader (HMIDIOUT out, MIDIHDR& header) = 0;
     virtual MMRESULT reset (HMIDIOUT out) = 0;
+    virtual MMRESULT shortMessage (HMIDIOUT out, DWORD message) = 0;
+    virtual MMRESULT close (HMIDIOUT out) = 0;
 
     /** The system's winmm. */
     static WinmmCalls& system();

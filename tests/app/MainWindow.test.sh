@@ -19,7 +19,7 @@ id=$(wait_for_window "$title" 20 "$app") || fail "no window titled \"$title\""
 [ "$(window_size "$id")" = "650x400" ] || fail "window is $(window_size "$id"), expected 650x400"
 
 xdotool windowsize "$id" 800 600
-sleep 1
+sleep "${RESIZE_SETTLE_SECONDS:-1}"  # Window.wine.sh allows more: see there
 [ "$(window_size "$id")" = "650x400" ] || fail "a resize request changed the window to $(window_size "$id")"
 
 timeout 20 "$binary"

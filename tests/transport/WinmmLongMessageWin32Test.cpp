@@ -88,6 +88,10 @@ namespace
             return unprepareAnswer;
         }
 
+        // A long-message send makes neither call.
+        MMRESULT shortMessage (HMIDIOUT, DWORD) override { calls.push_back ("short"); return MMSYSERR_NOERROR; }
+        MMRESULT close (HMIDIOUT) override               { calls.push_back ("close"); return MMSYSERR_NOERROR; }
+
     private:
         static void markDone (MIDIHDR& h)
         {

@@ -14,7 +14,7 @@ drive_c="$WINEPREFIX/drive_c"
 folder="$drive_c/Program Files/Ruvudadud"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ruvudadud'
 environment_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
-title="Devov Ezediz version 1.0.03 - R1806"
+title="Devov Ezediz version 1.0.03 - R1806( - placeholder image)?"  # a regular expression: a placeholder build says so
 
 start_menu_entries()
 {

@@ -22,6 +22,9 @@ exec wine "$exe" "\$@"
 WRAPPER
 chmod +x "$work/ruvudadud"
 
+# Under Wine on an X server with no window manager the window takes about 2 s to go back after
+# an outside resize (2.2 s measured, each time); on Linux it is back within the second.
+export RESIZE_SETTLE_SECONDS=5
 bash "$here/../app/MainWindow.test.sh" "$work/ruvudadud" "$work" || exit 1
 bash "$here/../style/Screenshots.test.sh" "$work/ruvudadud" "$work" || exit 1
 
