@@ -37,7 +37,7 @@ xdotool mousemove 0 0
 sleep 0.5
 
 key Tab
-mark_shown "$id" selector || fail "Tab did not reach the selector"
+wait_for_mark "$id" selector 10 || fail "Tab did not reach the selector in 10 s"
 key Return
 # No key goes to a list that is not on the screen yet (see choose_output).
 list=$(wait_for_list "$id" 20) || fail "Return did not open the selector's list within 20 s"
@@ -49,8 +49,8 @@ for _ in $(seq 1 50); do update_button_is_green "$id" && break; sleep 0.1; done
 update_button_is_green "$id" || { import -window root "$shots/vm-keys-pick-failed.png"; fail "the keys did not pick $device (the update button stayed red)"; }
 
 key Tab
+wait_for_mark "$id" update 10 || fail "Tab did not mark the update button in 10 s"
 import -window "$id" "$shots/vm-keys-update-focused.png"
-mark_shown "$id" update || fail "Tab did not mark the update button"
 
 key space
 for _ in $(seq 1 100); do [ -f started ] && break; sleep 0.1; done

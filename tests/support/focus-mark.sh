@@ -24,3 +24,15 @@ mark_shown()
     rgb=$(import -window "$id" -crop "1x1+$x+$y" +repage -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*b)]" info:) || return 1
     awk -v rgb="$rgb" 'BEGIN { split (rgb, c, " "); exit !(c[2] - c[1] > 40) }'
 }
+
+# wait_for_mark WINDOW-ID CONTROL SECONDS: true once the mark shows on the control; a busy guest
+# may draw it well after the key.
+wait_for_mark()
+{
+    local i
+    for i in $(seq 1 $(($3 * 5))); do
+        mark_shown "$1" "$2" && return 0
+        sleep 0.2
+    done
+    return 1
+}
