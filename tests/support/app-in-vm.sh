@@ -90,7 +90,8 @@ what_the_guest_is_doing()
     echo "  guest load: $(cut -d' ' -f1-4 /proc/loadavg), up $(cut -d' ' -f1 /proc/uptime) s"
     ps -eo pid,stat,pcpu,time,comm --sort=-pcpu 2>/dev/null | head -n 6 | sed 's/^/  /'
     [ -n "$pid" ] || return 0
-    echo "  its visible windows: $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | while read -r w; do echo -n "$w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ { print $2 }'); "; done)"
+    echo "  its visible windows: $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | while read -r w; do echo -n "$w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Position/ { p = $2 } /Geometry/ { print $2 " at " p }'); "; done)"
+    echo "  the pointer: $(xdotool getmouselocation 2>/dev/null)"
     import -window root "${SCREENSHOTS:-$PWD}/vm-stalled-$(cut -d. -f1 /proc/uptime).png" 2>/dev/null
     for task in /proc/"$pid"/task/*; do
         # comm may hold spaces: the fields after it are counted from the closing parenthesis.
