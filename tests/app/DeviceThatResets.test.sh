@@ -15,9 +15,11 @@ top=$(cd "$here/../.." && pwd -P)
 command -v tesseract >/dev/null || { echo "SKIP: no tesseract (scripts/setup.sh installs tesseract-ocr)"; exit 77; }
 vm_app_test_start "$1" "$2" alsa-vm-reset
 
-# window-idle is left out by default for now: in the emulated guest the window stopped taking
-# clicks in it (no list after a click on the selector, or the close button doing nothing), which
-# is not understood yet. RESET_SCENARIOS="window-idle" runs it.
+# window-idle is left out by default for now: it passed 7 of 11 runs, and its failures were
+# clicks the window took too late or not at all (no list after a click on the selector, the
+# list still open after Return, the close button doing nothing) while the emulated guest was
+# starved: the idle window's toolkit timers keep much of a guest processor busy, and a loaded
+# host leaves the guest little. RESET_SCENARIOS="window-idle" runs it.
 for scenario in ${RESET_SCENARIOS:-cli-mid-pass window-mid-pass}; do
     vm_app_scenario "$here/reset-in-vm.sh" "$scenario"
 
