@@ -5,15 +5,6 @@ DeviceSelector::DeviceSelector (const juce::String& componentName)
 {
 }
 
-namespace
-{
-    bool focusIsOnAnotherControlOf (juce::Component& window)
-    {
-        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        return focused != nullptr && focused != &window && window.isParentOf (focused);
-    }
-}
-
 void DeviceSelector::showPopup()
 {
     if (onListOpening != nullptr)
@@ -35,10 +26,7 @@ void DeviceSelector::showPopup()
 
                 // The list's window going can leave no control with the keyboard focus; a pick
                 // made with the keys goes on from the selector, as one made with the mouse does.
-                // This runs after the list has gone, so a key typed quickly after the pick (a
-                // Tab to the update button) may already have moved the focus on: leave it there.
-                if (safeThis->isShowing() && ! safeThis->hasKeyboardFocus (false)
-                    && ! focusIsOnAnotherControlOf (*safeThis->getTopLevelComponent()))
+                if (safeThis->isShowing() && ! safeThis->hasKeyboardFocus (false))
                     safeThis->grabKeyboardFocus();
 
                 if (id == safeThis->idShownWhenOpened && safeThis->onSamePick != nullptr)

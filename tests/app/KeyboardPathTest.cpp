@@ -177,8 +177,14 @@ TEST_F (KeyboardPath, KeysAloneStartAnUpdate)
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return updateButton().isEnabled(); }, 2000)) << "Pedal was not picked";
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return focused() == &selector(); }, 2000)) << "the focus did not come back to the selector: " << (focused() != nullptr ? focused()->getName() + " " + typeid (*focused()).name() : juce::String ("nothing"));
 
+    // A person reads the pick before the next key. The toolkit finishes a list's closing in
+    // messages of its own (bringing the window to the front, the focus to where it was), which
+    // in a slow build (the thread sanitizer) can still be waiting when a key fed straight in
+    // here has already moved the focus on.
+    MessageLoop::runFor (300);
+
     press (tab);
-    ASSERT_EQ (focused(), &updateButton());
+    ASSERT_EQ (focused(), &updateButton()) << "the focus is on " << (focused() != nullptr ? focused()->getName() + " " + typeid (*focused()).name() : juce::String ("nothing"));
     press (space);
 
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! ports.sent().empty(); }, 5000)) << "nothing reached the device";
