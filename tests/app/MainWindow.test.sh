@@ -7,15 +7,8 @@ binary=$1
 . "$(dirname "$0")/../support/x11.sh"
 require_display
 
-export HOME=$(mktemp -d)
-title="Devov Ezediz version 1.0.03 - R1806( - placeholder image)?"  # a regular expression: a placeholder build says so
-trap 'kill $app 2>/dev/null; rm -rf "$HOME"' EXIT
-
 # Arguments change nothing.
-"$binary" --product Other --revision 0 some-file.syx &
-app=$!
-
-id=$(wait_for_window "$title" 20 "$app") || fail "no window titled \"$title\""
+start_app "$binary" --product Other --revision 0 some-file.syx
 [ "$(window_size "$id")" = "650x400" ] || fail "window is $(window_size "$id"), expected 650x400"
 
 xdotool windowsize "$id" 800 600
@@ -25,7 +18,7 @@ sleep "${RESIZE_SETTLE_SECONDS:-1}"  # Window.wine.sh allows more: see there
 timeout 20 "$binary"
 status=$?
 [ "$status" -eq 0 ] || fail "a second start ended with status $status, expected 0"
-[ "$(count_windows "$title")" -eq 1 ] || fail "a second start opened another window"
+[ "$(count_windows "$APP_TITLE")" -eq 1 ] || fail "a second start opened another window"
 kill -0 "$app" 2>/dev/null || fail "the first instance ended when the second started"
 
 # The close button is the first of the three on the left of the 26-pixel title bar, 4 pixels in

@@ -14,16 +14,10 @@ require_display
 command -v import >/dev/null || fail "ImageMagick's import is missing (scripts/setup.sh installs it)"
 command -v convert >/dev/null || fail "ImageMagick's convert is missing (scripts/setup.sh installs it)"
 
-export HOME=$(mktemp -d)
-title="Devov Ezediz version 1.0.03 - R1806( - placeholder image)?"  # a regular expression: a placeholder build says so
 shots="$build/screenshots"
 mkdir -p "$shots"
-trap 'kill $app 2>/dev/null; rm -rf "$HOME"' EXIT
 
-"$binary" &
-app=$!
-
-id=$(wait_for_window "$title" 20 "$app") || fail "no window titled \"$title\""
+start_app "$binary"
 sleep 1  # let it paint
 shot="$shots/main-window.png"
 import -window "$id" "$shot" || fail "could not take the screenshot"

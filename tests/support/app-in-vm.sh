@@ -1,7 +1,7 @@
 # Driving the real binary inside the ALSA VM as a person would (sourced after x11.sh, not run):
 # the end-to-end test and the stop-latency benchmark share these steps.
 
-APP_TITLE="Devov Ezediz version 1.0.03 - R1806( - placeholder image)?"  # a regular expression: a placeholder build says so
+# APP_TITLE, the window's title, comes from x11.sh.
 
 # start_guest_display: the guest has no display; start one and fail when it does not come up.
 start_guest_display()

@@ -64,3 +64,17 @@ wait_for_exit()
     done
     return 1
 }
+
+# The application's window title, a regular expression: a placeholder build says so.
+APP_TITLE="Devov Ezediz version 1.0.03 - R1806( - placeholder image)?"
+
+# start_app BINARY [ARGUMENTS...]: starts the application with a home folder of its own, both
+# gone when the script ends; sets app to its process and id to its window once that is shown.
+start_app()
+{
+    export HOME=$(mktemp -d)
+    trap 'kill $app 2>/dev/null; rm -rf "$HOME"' EXIT
+    "$@" &
+    app=$!
+    id=$(wait_for_window "$APP_TITLE" 20 "$app") || fail "no window titled \"$APP_TITLE\""
+}
