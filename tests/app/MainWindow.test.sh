@@ -9,11 +9,13 @@ require_display
 
 # Arguments change nothing.
 start_app "$binary" --product Other --revision 0 some-file.syx
-[ "$(window_size "$id")" = "650x400" ] || fail "window is $(window_size "$id"), expected 650x400"
+size=$(settled_size "$id" 650x400)
+[ "$size" = "650x400" ] || fail "window is $size, expected 650x400"
 
 xdotool windowsize "$id" 800 600
 sleep "${RESIZE_SETTLE_SECONDS:-1}"  # Window.wine.sh allows more: see there
-[ "$(window_size "$id")" = "650x400" ] || fail "a resize request changed the window to $(window_size "$id")"
+size=$(window_size "$id")
+[ "$size" = "650x400" ] || fail "a resize request changed the window to $size"
 
 timeout 20 "$binary"
 status=$?

@@ -48,6 +48,20 @@ window_size()
     xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
+# settled_size ID EXPECTED [SECONDS]: the window's size once it is EXPECTED, or its last size
+# when it is not within SECONDS. A window manager, or Wine, may map a window and set its size in
+# two steps; a person sees the window after both.
+settled_size()
+{
+    local id=$1 expected=$2 limit=${3:-5} size
+    for _ in $(seq 1 $((limit * 10))); do
+        size=$(window_size "$id")
+        [ "$size" = "$expected" ] && break
+        sleep 0.1
+    done
+    echo "$size"
+}
+
 # wait_for_exit PID SECONDS: waits for the process, a child of this shell, to end and sets
 # EXIT_STATUS to its status; returns 1 if it is still running after SECONDS. Call it directly,
 # not in a command substitution: only this shell can collect its child's status.
