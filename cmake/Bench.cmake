@@ -2,7 +2,16 @@
 add_executable (minimal-window-app tools/bench/MinimalWindowApp.cpp)
 target_link_libraries (minimal-window-app PRIVATE ruvudadud_core)
 
-# The rest reads Linux's clocks and devices (the Windows build has the window alone for now).
+# One whole upload pass, timed against its pacing floor (in memory, or on a named MIDI output).
+if (WIN32)
+    set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimeWin32.cpp)
+else()
+    set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimePosix.cpp)
+endif()
+add_executable (upload-bench tools/bench/UploadBench.cpp ${RUVUDADUD_CPU_TIME_SOURCE})
+target_link_libraries (upload-bench PRIVATE ruvudadud_test_support ruvudadud_warnings)
+
+# The rest reads Linux's clocks and devices (the Windows build has the two above).
 if (NOT UNIX)
     return()
 endif()
@@ -11,10 +20,6 @@ endif()
 # VM and the benchmark over a real sequencer use it).
 add_executable (midi-through-check tools/midi-check/MidiThroughCheck.cpp)
 target_link_libraries (midi-through-check PRIVATE ruvudadud_core ruvudadud_warnings)
-
-# One whole upload pass, timed against its pacing floor (in memory, or on a named MIDI output).
-add_executable (upload-bench tools/bench/UploadBench.cpp)
-target_link_libraries (upload-bench PRIVATE ruvudadud_test_support ruvudadud_warnings)
 
 # Start-up to the first frame drawn on screen, for ours and the minimal application alike.
 find_package (X11 REQUIRED)

@@ -6,10 +6,13 @@
 #   4. stop latency: closing the window in the middle of a pass (in tools/alsa-vm)
 #   5. a click on the output selector to its list on screen (in tools/alsa-vm)
 #   6. how often the idle window's threads wake, nothing open and a device open (in tools/alsa-vm)
+#   7. the Windows build under Wine: row 1's pass and figures, and the installer's size
 # Takes about 5 minutes once built: two whole passes of about 83 s each, plus the VM's boot and
-# three starts of the application in it.
-# Rows 2, 4, 5 and 6 need root (the VM); without it they say why they were skipped.
+# three starts of the application in it; row 7 adds one more pass.
+# Rows 2, 4, 5 and 6 need root (the VM); without it they say why they were skipped. Row 7 needs
+# the Windows build (build-windows/, from scripts/build-windows.sh; --windows makes it first).
 # The table is also written to build/bench/table.md.
+#   scripts/bench.sh [--windows]
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -20,6 +23,11 @@ list_clicks=20
 startup_runs=7
 
 note() { echo "bench: $*" >&2; }
+
+windows_build="$top/build-windows"
+if [ "${1:-}" = --windows ]; then
+    "$top/scripts/build-windows.sh" "$windows_build" >&2 || { note "the Windows build failed"; exit 1; }
+fi
 
 "$top/scripts/setup.sh" >&2 || { note "the build failed"; exit 1; }
 binary="$build/Ruvudadud_artefacts/RelWithDebInfo/Ruvudadud"
@@ -47,22 +55,30 @@ note "1/4: a whole pass on in-memory ports (about 83 s)"
 timeout 300 "$build/upload-bench" | tee "$out/pacing.txt" >&2
 pacing_status=${PIPESTATUS[0]}
 
-if [ "$(value result "$out/pacing.txt")" = ok ]; then
-    f=$(value floor-ms "$out/pacing.txt")
-    t=$(value pass-ms "$out/pacing.txt")
-    ratio=$(value pass-over-floor "$out/pacing.txt")
-    smallest=$(value smallest-gap-excess-ms "$out/pacing.txt")
-    mean=$(value mean-gap-excess-ms "$out/pacing.txt")
-    largest=$(value largest-gap-excess-ms "$out/pacing.txt")
-    cpu=$(value cpu-s "$out/pacing.txt")
-    row 1a "Pacing, in-memory ports: T / F" "$(calc %.5f "$ratio") (T $(calc %.1f "$t") ms, F $(calc %.0f "$f") ms)" "≤ 1.002" "$(met "$ratio <= 1.002")"
-    row 1b "Pacing: smallest gap minus its required wait" "$(calc %.3f "$smallest") ms" "≥ 0 ms" "$(met "$smallest >= 0")"
-    row 1c "Pacing: excess per message, mean / largest" "$(calc %.3f "$mean") / $(calc %.3f "$largest") ms" "(none)" "-"
-    row 1d "CPU time of the process during the pass" "$(calc %.3f "$cpu") s" "≤ 0.1 s" "$(met "$cpu <= 0.1")"
-    row 1e "Presence checks of one pass ($(value presence-checks-per-pass "$out/pacing.txt")), in-memory ports" "$(calc %.3f "$(value presence-checks-ms "$out/pacing.txt")") ms" "(none)" "-"
-else
-    row 1 "Pacing, in-memory ports" "FAILED (status $pacing_status, see $out/pacing.txt)" "≤ 1.002" "no"
-fi
+# pacing_rows ROW WHERE FILE STATUS: rows ROWa to ROWe from one upload-bench pass's output.
+pacing_rows()
+{
+    local n=$1 where=$2 file=$3 status=$4
+    if [ "$(value result "$file")" != ok ]; then
+        row "$n" "Pacing, $where" "FAILED (status $status, see $file)" "≤ 1.002" "no"
+        return
+    fi
+    local f t ratio smallest mean largest cpu
+    f=$(value floor-ms "$file")
+    t=$(value pass-ms "$file")
+    ratio=$(value pass-over-floor "$file")
+    smallest=$(value smallest-gap-excess-ms "$file")
+    mean=$(value mean-gap-excess-ms "$file")
+    largest=$(value largest-gap-excess-ms "$file")
+    cpu=$(value cpu-s "$file")
+    row "${n}a" "Pacing, $where: T / F" "$(calc %.5f "$ratio") (T $(calc %.1f "$t") ms, F $(calc %.0f "$f") ms)" "≤ 1.002" "$(met "$ratio <= 1.002")"
+    row "${n}b" "Pacing, $where: smallest gap minus its required wait" "$(calc %.3f "$smallest") ms" "≥ 0 ms" "$(met "$smallest >= 0")"
+    row "${n}c" "Pacing, $where: excess per message, mean / largest" "$(calc %.3f "$mean") / $(calc %.3f "$largest") ms" "(none)" "-"
+    row "${n}d" "CPU time of the process during the pass, $where" "$(calc %.3f "$cpu") s" "≤ 0.1 s" "$(met "$cpu <= 0.1")"
+    row "${n}e" "Presence checks of one pass ($(value presence-checks-per-pass "$file")), $where" "$(calc %.3f "$(value presence-checks-ms "$file")") ms" "(none)" "-"
+}
+
+pacing_rows 1 "in-memory ports" "$out/pacing.txt" "$pacing_status"
 
 # --- 3. start-up and footprint --------------------------------------------------------------
 note "3/4: start-up to first frame and memory against the minimal application ($startup_runs runs each, alternating)"
@@ -97,6 +113,31 @@ if start_xvfb_if_needed; then
     fi
 else
     row 3 "Start-up and memory" "skipped (no display and Xvfb would not start)" "≤ 1.2× / ≤ 1.3×" "-"
+fi
+
+# --- 7. the Windows build under Wine --------------------------------------------------------
+if [ ! -f "$windows_build/upload-bench.exe" ]; then
+    row 7 "Windows build under Wine" "skipped (no $windows_build/upload-bench.exe: scripts/bench.sh --windows)" "(reported)" "-"
+elif ! command -v wine >/dev/null; then
+    row 7 "Windows build under Wine" "skipped (no Wine: scripts/test-windows.sh installs it)" "(reported)" "-"
+else
+    note "7: a whole pass of the Windows build under Wine, on in-memory ports (about 83 s)"
+    (
+        export WINEPREFIX="$out/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+        wineboot --init >/dev/null 2>&1
+        timeout 300 wine "$windows_build/upload-bench.exe" </dev/null | tr -d '\r' > "$out/pacing-wine.txt"
+        status=${PIPESTATUS[0]}
+        wineserver -k 2>/dev/null
+        rm -rf "$WINEPREFIX"
+        exit "$status"
+    )
+    pacing_wine_status=$?
+    cat "$out/pacing-wine.txt" >&2
+    pacing_rows 7 "Windows build under Wine, in-memory ports" "$out/pacing-wine.txt" "$pacing_wine_status"
+fi
+installer=$(ls "$windows_build"/Ruvudadud-*-win64.exe 2>/dev/null | head -n 1)
+if [ -n "$installer" ]; then
+    row 7f "Windows installer's size ($(basename "$installer"))" "$(calc %.2f "$(stat -c %s "$installer") / 1048576") MiB" "(reported)" "-"
 fi
 
 # --- 2 and 4. in the ALSA VM ----------------------------------------------------------------

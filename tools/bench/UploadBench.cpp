@@ -9,7 +9,7 @@
     With the in-memory ports, the pass time T is the time from the first message's hand-over to
     the last one's, plus the last message's pause (nothing follows it to show when it ended); the
     floor F is the sum of the required pauses, n / 3 + 10 ms for each n-byte message, so T / F is
-    1 plus the summed excess over F. The CPU time is the whole process's (getrusage, user + sys)
+    1 plus the summed excess over F. The CPU time is the whole process's (user + system)
     from just before the upload starts to the worker's end; the message thread runs the toolkit's
     own blocking loop meanwhile, as in the application. Afterwards it times the pass's presence
     checks (IsDevicePresent, once per message and once after the last) on the same transport.
@@ -21,8 +21,7 @@
 #include "transport/JuceMidiPorts.h"
 #include "transport/MidiInterfaceClass.h"
 #include "support/VirtualMidiPorts.h"
-
-#include <sys/resource.h>
+#include "ProcessCpuTime.h"
 
 #include <algorithm>
 #include <iostream>
@@ -30,14 +29,6 @@
 
 namespace
 {
-    double cpuSeconds()
-    {
-        rusage usage {};
-        getrusage (RUSAGE_SELF, &usage);
-        const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec / 1.0e6; };
-        return seconds (usage.ru_utime) + seconds (usage.ru_stime);
-    }
-
     /** Ends the message loop once the pass has ended. No timer: the benchmark's own CPU time
         stays out of the figure (the pass always ends; scripts/bench.sh limits the run's time).
     */
@@ -214,14 +205,14 @@ int main (int argc, char* argv[])
         BasicSysexProtocolClass protocol (panel.get(), &image);
         PassEndWatcher watcher (protocol);
 
-        const auto cpuBefore = cpuSeconds();
+        const auto cpuBefore = processCpuSeconds();
         const auto startMs = juce::Time::getMillisecondCounterHiRes();
 
         protocol.Upload();
         juce::MessageManager::getInstance()->runDispatchLoop();
         protocol.waitForThreadToExit (2000);
 
-        const auto cpu = cpuSeconds() - cpuBefore;
+        const auto cpu = processCpuSeconds() - cpuBefore;
 
         if (protocol.getProgress() != ProtocolBaseClass::Done)
         {
