@@ -20,6 +20,19 @@ vm_workdir()
     mkdir -p "$1/home"
 }
 
+# vm_test_enter BUILD-DIR WORK-NAME: skips the test (status 77) where the VM cannot run, and
+# enters a fresh work folder under the build folder (sets work).
+vm_test_enter()
+{
+    local reason
+    reason=$(vm_unusable_reason "$1")
+    [ -z "$reason" ] || { echo "SKIP: $reason"; exit 77; }
+
+    work="$1/$2"
+    vm_workdir "$work"
+    cd "$work" || exit 1
+}
+
 # vm_app_test_start BINARY BUILD-DIR WORK-NAME: what a VM test of the application does first:
 # sets binary, build, check (midi-through-check) and work, skips the test (status 77) where the
 # VM cannot run, and enters a fresh work folder under the build folder. Needs top set.
@@ -29,14 +42,8 @@ vm_app_test_start()
     build=$(cd "$2" && pwd -P)
     check="$build/midi-through-check"
 
-    local reason
-    reason=$(vm_unusable_reason "$build")
-    [ -z "$reason" ] || { echo "SKIP: $reason"; exit 77; }
-
-    work="$build/$3"
-    vm_workdir "$work"
     mkdir -p "$build/screenshots"
-    cd "$work" || exit 1
+    vm_test_enter "$build" "$3"
 }
 
 # vm_app_scenario SCRIPT SCENARIO: runs "bash SCRIPT binary check SCENARIO" in the VM, the work

@@ -12,12 +12,7 @@ vm="$top/tools/alsa-vm/alsa-vm"
 . "$top/tests/support/alsa-vm-host.sh"
 
 [ -x "$tests" ] || { echo "FAIL: no test program at $tests"; exit 1; }
-reason=$(vm_unusable_reason "$build")
-[ -z "$reason" ] || { echo "SKIP: $reason"; exit 77; }
-
-work="$build/alsa-vm-run"
-vm_workdir "$work"
-cd "$work" || exit 1
+vm_test_enter "$build" alsa-vm-run
 
 env -u DISPLAY HOME="$work/home" "$vm" --timeout 240 -- \
     "$tests" --gtest_filter='AlsaThrough.*' 2>&1 | tee "$work/output.txt"

@@ -6,13 +6,14 @@
 # Set by scripts/test-windows.sh; a test run by hand gets the same.
 export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
-# run_cli EXE ARGS...: runs the command-line program, sets STATUS, OUT and ERR (CR removed).
+# run_cli EXE ARGS...: runs the command-line program, sets STATUS, OUT and ERR (CR removed);
+# it gets RUN_CLI_SECONDS (60) to finish.
 run_cli()
 {
     local exe=$1 out err
     shift
     out=$(mktemp) err=$(mktemp)
-    timeout 60 wine "$exe" "$@" >"$out" 2>"$err" </dev/null
+    timeout "${RUN_CLI_SECONDS:-60}" wine "$exe" "$@" >"$out" 2>"$err" </dev/null
     STATUS=$?
     OUT=$(tr -d '\r' <"$out")
     # Wine's own complaints (no 32-bit half, no sound card) are not the program's.
