@@ -26,7 +26,7 @@ run()
 {
     local kind=$1 build="$top/build-$2"
     echo "== $kind: building in $build"
-    "$top/scripts/setup.sh" "$build" -DRUVUDADUD_SANITIZER="$kind"
+    RUVUDADUD_BUILD_TARGETS=ruvudadud_tests "$top/scripts/setup.sh" "$build" -DRUVUDADUD_SANITIZER="$kind"
     echo "== $kind: running the tests"
     "$build/ruvudadud_tests" --gtest_filter="$filter"
 }

@@ -43,4 +43,5 @@ elif [ $# -gt 0 ]; then
     cmake "$build" "$@"
 fi
 
-cmake --build "$build" --parallel "$(nproc)"
+# RUVUDADUD_BUILD_TARGETS limits the build to those targets (the sanitizer builds need the tests alone).
+cmake --build "$build" --parallel "$(nproc)" ${RUVUDADUD_BUILD_TARGETS:+--target $RUVUDADUD_BUILD_TARGETS}
