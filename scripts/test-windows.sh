@@ -8,15 +8,24 @@
 #   - Ruvudadud.exe: its title, its 650 x 400 window, a second start, the close button and the
 #     style's checks, with a screenshot in build/screenshots/wine-main-window.png;
 #   - the installer: a silent install, the installed programs, a silent uninstall (last: it
-#     changes the prefix).
+#     changes the prefix);
+#   - with --vm, ruvudadud-cli.exe under Wine on a real ALSA sequencer in tools/alsa-vm, writing
+#     the image to Midi Through (needs the Linux build's midi-through-check; see
+#     tests/windows/CommandLineOverMidiThrough.wine.sh for why it is not run by default).
 #
-#   scripts/test-windows.sh [--long]
+#   scripts/test-windows.sh [--long] [--vm]
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-windows"
-long=0
-[ "${1:-}" = --long ] && long=1
+long=0 vm=0
+for arg in "$@"; do
+    case $arg in
+        --long) long=1 ;;
+        --vm) vm=1 ;;
+        *) echo "usage: scripts/test-windows.sh [--long] [--vm]" >&2; exit 2 ;;
+    esac
+done
 
 "$top/scripts/build-windows.sh" "$build"
 
@@ -61,16 +70,23 @@ step()
     fi
 }
 
-# Left out under Wine: destroying a window waits about 10 s in Wine's ole32 (RevokeDragDrop,
-# called by the toolkit's window), where the test allows 0.7 s for the worker to stop.
-wine_only_slow="ContentPanel.DestroyingTheWindowInTheMiddleOfAPassStopsTheWorkerFirst"
-filter="-FullPass*:$wine_only_slow"
-[ "$long" -eq 1 ] && filter="*-$wine_only_slow"
+filter="-FullPass*"
+[ "$long" -eq 1 ] && filter="*"
 
+# With no window manager on the virtual display, Wine's X11 driver waits 2 s for one each time
+# it hides or destroys a window ("wait_for_withdrawn_state ... wait timed out"): about 10 s for
+# each in-process test that closes a window, and a close that takes longer than a test allows.
+# Unmanaged, Wine handles its windows itself, as Windows does. The window and installer steps
+# below run with Wine's default, as a desktop would.
+x11_key='HKCU\Software\Wine\X11 Driver'
+wine reg add "$x11_key" /v Managed /d N /f >/dev/null 2>&1
 # From the build folder, where the tests' own screenshots go.
 step "unit and integration tests" env -C "$build" wine "$build/ruvudadud_tests.exe" --gtest_filter="$filter" --gtest_brief=1
+wine reg delete "$x11_key" /v Managed /f >/dev/null 2>&1 || true
 step "command-line program" bash "$top/tests/windows/CommandLine.wine.sh" "$build/ruvudadud-cli.exe"
 step "window" bash "$top/tests/windows/Window.wine.sh" "$build/Ruvudadud_artefacts/RelWithDebInfo/Ruvudadud.exe" "$top/build/screenshots"
+[ "$vm" -eq 0 ] || step "command-line program under Wine on a real sequencer" \
+    bash "$top/tests/windows/CommandLineOverMidiThrough.wine.sh" "$build/ruvudadud-cli.exe" "$build" "$top/build"
 step "installer" bash "$top/tests/windows/Installer.wine.sh" "$(ls "$build"/Ruvudadud-*-win64.exe)"
 
 if [ ${#failed[@]} -gt 0 ]; then
