@@ -2,7 +2,9 @@
 # Sets up the project (Debian packages, configure, build) and runs the whole test suite
 # through ctest, on a virtual display when there is none; then the unit and integration tests
 # again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer
-# (scripts/sanitize.sh). RUVUDADUD_SKIP_SANITIZERS=1 leaves those out.
+# (scripts/sanitize.sh); then the Windows build, cross-built, and its tests under Wine
+# (scripts/test-windows.sh). RUVUDADUD_SKIP_SANITIZERS=1 and RUVUDADUD_SKIP_WINDOWS=1 leave
+# those out.
 #   scripts/test.sh [ctest arguments...]
 set -euo pipefail
 
@@ -37,4 +39,8 @@ fi
 
 if [ "${RUVUDADUD_SKIP_SANITIZERS:-0}" != 1 ]; then
     "$top/scripts/sanitize.sh" all
+fi
+
+if [ "${RUVUDADUD_SKIP_WINDOWS:-0}" != 1 ]; then
+    "$top/scripts/test-windows.sh"
 fi
