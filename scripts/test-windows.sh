@@ -10,8 +10,8 @@
 #   - the installer: a silent install, the installed programs, a silent uninstall (last: it
 #     changes the prefix);
 #   - with --vm, ruvudadud-cli.exe under Wine on a real ALSA sequencer in tools/alsa-vm, writing
-#     the image to Midi Through (needs the Linux build's midi-through-check; see
-#     tests/windows/CommandLineOverMidiThrough.wine.sh for why it is not run by default).
+#     the image to Midi Through (needs the Linux build's midi-through-check; not run by
+#     default: about 5 minutes a run, and Wine's process faults at its exit there, see README).
 #
 #   scripts/test-windows.sh [--long] [--vm]
 set -euo pipefail
