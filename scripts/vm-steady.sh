@@ -25,6 +25,13 @@ for round in $(seq 1 "$rounds"); do
     echo "vm-steady: round $round of $rounds ($(date -u +%H:%M:%S), load $(cut -d' ' -f1 /proc/loadavg))"
     # Verbose, so that what a passing test had to do again (a click that brought no list) shows.
     (cd "$build" && ctest -V --timeout 600 -R "$pattern") > "$out/round-$round.txt" 2>&1
+    # The next round clears the tests' folders: keep this round's screens, a stall's among them.
+    mkdir -p "$out/round-$round"
+    for folder in "$build"/alsa-vm-*/; do
+        for shot in "$folder"vm-*.png; do
+            [ -f "$shot" ] && cp "$shot" "$out/round-$round/$(basename "$folder")-$(basename "$shot")"
+        done
+    done
     for t in "${tests[@]}"; do
         if grep -q -E "Test +#[0-9]+: $t \.+ +Passed" "$out/round-$round.txt"; then
             echo "$round $t passed"

@@ -24,7 +24,7 @@ rm -f ready started
 if [ "$scenario" = late-device ]; then
     "$check" --create "$pedal" --ready ready --started started --timeout 240 --from-first --jitter-ms 25 > check.txt &
 else
-    "$check" --create "$pedal" --ready ready --started started --timeout 60 --leave-after 30 --from-first --jitter-ms 25 > check.txt &
+    "$check" --create "$pedal" --ready ready --started started --timeout 240 --leave-after 30 --from-first --jitter-ms 25 > check.txt &
 fi
 checker=$!
 for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done

@@ -10,7 +10,7 @@ binary=$1 check=$2 scenario=$3
 start_guest_display
 shots=${SCREENSHOTS:-$PWD}
 
-rm -f ready started
+rm -f ready started stopped
 # Arrival times carry the sequencer's and the emulated guest's delivery delay: a message that
 # arrives late makes the next gap look short, though the sender kept it (seen here: up to 87 ms
 # on a busy host). So each message is held to the sum of the pauses since the first arrival,
@@ -19,7 +19,8 @@ rm -f ready started
 if [ "$scenario" = full ]; then
     "$check" --ready ready --started started --timeout 240 --from-first --jitter-ms 25 > check.txt &
 else
-    "$check" --ready ready --started started --timeout 20 --partial --from-first --jitter-ms 25 > check.txt &
+    # Listens until told that the application has ended, however long the pick before took.
+    "$check" --ready ready --started started --timeout 240 --stop-when stopped --from-first --jitter-ms 25 > check.txt &
 fi
 checker=$!
 for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
@@ -58,6 +59,9 @@ else
     # The message being paced may finish (599 / 3 + 10 ms); the rest is the emulated guest's slack.
     [ "$took" -lt 3000 ] || fail "closing mid-pass took $took ms to end the process"
     [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after closing mid-pass"
+    # What the sequencer still held when the process ended arrives within moments.
+    sleep 1
+    : > stopped
     wait "$checker"
     cat check.txt
     grep -q '^result ok$' check.txt || fail "what arrived before the close was not whole, in order and paced"

@@ -92,6 +92,9 @@ what_the_guest_is_doing()
     [ -n "$pid" ] || return 0
     echo "  its visible windows: $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | while read -r w; do echo -n "$w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Position/ { p = $2 } /Geometry/ { print $2 " at " p }'); "; done)"
     echo "  the pointer: $(xdotool getmouselocation 2>/dev/null)"
+    # The toolkit closes a pop-up list at once when it takes its process not to be the active
+    # one; with no window manager in the guest, which window has the input focus tells.
+    echo "  the input focus: $(xdotool getwindowfocus -f 2>&1 | head -n 1); all its windows: $(xdotool search --pid "$pid" 2>/dev/null | tr '\n' ' ')"
     import -window root "${SCREENSHOTS:-$PWD}/vm-stalled-$(cut -d. -f1 /proc/uptime).png" 2>/dev/null
     for task in /proc/"$pid"/task/*; do
         # comm may hold spaces: the fields after it are counted from the closing parenthesis.

@@ -5,12 +5,15 @@
 
         midi-through-check [--port NAME | --create NAME] [--timeout SECONDS] [--ready FILE]
                            [--partial] [--from-first] [--jitter-ms MS] [--started FILE]
-                           [--leave-after COUNT]
+                           [--leave-after COUNT] [--stop-when FILE]
         midi-through-check --list-outputs
 
     --create NAME makes a device of its own instead (others list it as an output called NAME),
     as a pedal plugged in does; --leave-after COUNT removes it once COUNT messages have come,
-    as an unplugged pedal leaves, and checks what came until then.
+    as an unplugged pedal leaves, and checks what came until then. --stop-when FILE stops
+    listening once FILE exists (the caller makes it when nothing more can come, as after the
+    sender has ended), so that the --timeout need not guess how long the caller takes to start
+    the sender.
 
     The times are taken where the messages arrive, so each carries the delivery delay of the
     sequencer and the scheduler: a message that arrives late shortens the next gap seen here,
@@ -21,8 +24,8 @@
     sender that hurried, and a sender that shortens every pause by a little still fails.
 
     It writes the --ready FILE once it is listening (and the --started FILE when the first
-    message has come), then waits for the 396 messages, or, with --partial,
-    for the timeout, and checks the messages that came. It prints one "key value" line per
+    message has come), then waits for the 396 messages, or, with --partial, for the timeout or
+    the --stop-when FILE, and checks the messages that came. It prints one "key value" line per
     measurement and exits 0 when every check held.
 */
 
@@ -78,7 +81,7 @@ namespace
 int main (int argc, char* argv[])
 {
     juce::String portName ("Midi Through Port-0");
-    juce::File readyFile, startedFile;
+    juce::File readyFile, startedFile, stopFile;
     int timeoutSeconds = 150;
     bool partial = false;
     bool fromFirst = false;
@@ -108,6 +111,11 @@ int main (int argc, char* argv[])
             readyFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (arg == "--started" && i + 1 < argc)
             startedFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else if (arg == "--stop-when" && i + 1 < argc)
+        {
+            stopFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+            partial = true;
+        }
         else if (arg == "--partial")
             partial = true;
         else if (arg == "--from-first")
@@ -124,7 +132,8 @@ int main (int argc, char* argv[])
         else
         {
             std::cerr << "usage: midi-through-check [--port NAME | --create NAME] [--timeout SECONDS] [--ready FILE] [--partial]"
-                         " [--from-first] [--jitter-ms MS] [--started FILE] [--leave-after COUNT]\n";
+                         " [--from-first] [--jitter-ms MS] [--started FILE] [--leave-after COUNT]"
+                         " [--stop-when FILE]\n";
             return 2;
         }
     }
@@ -162,6 +171,9 @@ int main (int argc, char* argv[])
             startedFile.replaceWithText ("started\n");
 
         if (leaveAfter > 0 && recorder.count() >= leaveAfter)
+            break;
+
+        if (stopFile != juce::File() && stopFile.exists())
             break;
     }
 
