@@ -55,6 +55,7 @@ done
     done
     echo
     echo "Clicks made again in $rounds rounds: on the selector, with no list 10 s after: $(cat "$out"/round-*.txt | grep -c "no list 10 s after click");" \
+         "on the update button, with no message 5 s after: $(cat "$out"/round-*.txt | grep -c "no message 5 s after click");" \
          "on the close button, with the program still running 10 s after: $(cat "$out"/round-*.txt | grep -c "still runs 10 s after click")."
 } | tee "$out/table.md"
 

@@ -17,7 +17,7 @@ shots=${SCREENSHOTS:-$PWD}
 # start_device ARGS...: the stand-in, once its port is there.
 start_device()
 {
-    rm -f ready trigger
+    rm -f ready started trigger
     "$device" --name "$pedal" --ready ready "$@" > device.txt &
     stand_in=$!
     for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
@@ -55,9 +55,9 @@ window-mid-pass|window-idle)
     sleep 1
 
     if [ "$scenario" = window-mid-pass ]; then
-        start_device --reset-after 30 --timeout 200
+        start_device --reset-after 30 --timeout 200 --started started
         choose_output "$id" "$check" "$pedal"
-        press_update "$id"
+        press_update "$id" started
         wait_for_reset 120
 
         # The sender asks before every message (at most 209 ms apart); the guest is slow.

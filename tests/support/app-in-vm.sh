@@ -156,18 +156,21 @@ update_button_is_green()
 }
 
 # press_update WINDOW-ID [STARTED-FILE]: with a file that the listener writes when the first
-# message arrives, a click that a busy guest did not take is made again (at most three times); a
-# repeated click on a running pass does nothing, the button being disabled.
+# message arrives, a click that brought no message in 5 s is made again (at most three times),
+# and said with what the guest was doing and its screen (the button's colour, the status line);
+# a repeated click on a running pass does nothing, the button being disabled.
 press_update()
 {
-    local id=$1 started=${2:-}
-    for _ in 1 2 3; do
+    local id=$1 started=${2:-} click
+    for click in 1 2 3; do
         xdotool mousemove --window "$id" 589 260 click 1
         [ -n "$started" ] || return 0
         for _ in $(seq 1 50); do
             [ -f "$started" ] && return 0
             sleep 0.1
         done
+        echo "press_update: no message 5 s after click $click on the update button" >&2
+        what_the_guest_is_doing "$(xdotool getwindowpid "$id" 2>/dev/null)" >&2
     done
     fail "the update button did not start an upload"
 }

@@ -4,12 +4,13 @@
     client number, port number and name. Whatever was connected to the old port is not connected
     to the new one, as after a real device's reset.
 
-        resetting-device --name NAME [--ready FILE] [--reset-after N] [--reset-when FILE]
-                         [--timeout SEC] [--quiet-for SEC]
+        resetting-device --name NAME [--ready FILE] [--started FILE] [--reset-after N]
+                         [--reset-when FILE] [--timeout SEC] [--quiet-for SEC]
 
     --reset-after N   resets once N whole SysEx messages have arrived
     --reset-when FILE resets once FILE exists (looked for every 50 ms)
     --ready FILE      written once the port is there (and again, with "reset", after the reset)
+    --started FILE    written once the first whole SysEx message has arrived
     --timeout SEC     gives up after SEC seconds (status 2)
     --quiet-for SEC   ends once nothing has arrived for SEC seconds after the reset (default 5)
 
@@ -73,7 +74,7 @@ namespace
 
 int main (int argc, char* argv[])
 {
-    std::string name = "Resetting Pedal", ready, resetWhen;
+    std::string name = "Resetting Pedal", ready, started, resetWhen;
     long resetAfter = -1;
     double timeout = 240, quietFor = 5;
 
@@ -83,6 +84,7 @@ int main (int argc, char* argv[])
 
         if (option == "--name") name = value;
         else if (option == "--ready") ready = value;
+        else if (option == "--started") started = value;
         else if (option == "--reset-after") resetAfter = std::atol (value.c_str());
         else if (option == "--reset-when") resetWhen = value;
         else if (option == "--timeout") timeout = std::atof (value.c_str());
@@ -169,6 +171,9 @@ int main (int argc, char* argv[])
                 before += whole ? 1 : 0;
             }
         }
+
+        if (before > 0 && ! started.empty() && ! exists (started))
+            writeFile (started, "started");
     }
 
     std::printf ("before %ld\nafter %ld\nafter-bytes %ld\n", before, after, afterBytes);
