@@ -27,10 +27,8 @@ for round in $(seq 1 "$rounds"); do
     (cd "$build" && ctest -V --timeout 600 -R "$pattern") > "$out/round-$round.txt" 2>&1
     # The next round clears the tests' folders: keep this round's screens, a stall's among them.
     mkdir -p "$out/round-$round"
-    for folder in "$build"/alsa-vm-*/; do
-        for shot in "$folder"vm-*.png; do
-            [ -f "$shot" ] && cp "$shot" "$out/round-$round/$(basename "$folder")-$(basename "$shot")"
-        done
+    for shot in "$build"/alsa-vm-*/vm-*.png; do
+        [ -f "$shot" ] && cp "$shot" "$out/round-$round/$(basename "$(dirname "$shot")")-$(basename "$shot")"
     done
     for t in "${tests[@]}"; do
         if grep -q -E "Test +#[0-9]+: $t \.+ +Passed" "$out/round-$round.txt"; then
