@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindow.h"
+#include "QueuedInputWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,4 +21,5 @@ public:
 
 private:
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<QueuedInputWatch> queuedInputWatch;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/**
+    Sees that input the window system has already delivered to the process gets handled.
+
+    On X11 the toolkit reads window events when the display connection becomes readable. A
+    round trip to the X server made on the message thread (the tooltip window and an open
+    pop-up list ask where the pointer is many times a second) takes in every event that arrived
+    before its reply and leaves them in the client library's own queue, where nothing looks at
+    them until the server sends something more: a click or a key could wait for the next mouse
+    move. This looks at that queue twenty times a second and, when events wait there, has the
+    server send one harmless event back, which wakes the toolkit's reader to take them all.
+
+    Elsewhere, and without a display, it does nothing. Message thread only.
+*/
+class QueuedInputWatch final
+{
+public:
+    QueuedInputWatch();
+    ~QueuedInputWatch();
+
+    /** How often the queue is looked at. */
+    static constexpr int intervalMs = 50;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QueuedInputWatch)
+};

@@ -1,0 +1,14 @@
+#include "app/QueuedInputWatch.h"
+
+// Windows keeps a window's input in the thread's message queue, which the toolkit's loop
+// waits on itself: nothing is left behind for it.
+class QueuedInputWatch::Impl final
+{
+};
+
+QueuedInputWatch::QueuedInputWatch()
+    : impl (std::make_unique<Impl>())
+{
+}
+
+QueuedInputWatch::~QueuedInputWatch() = default;
