@@ -23,9 +23,6 @@ public:
     QueuedInputWatch();
     ~QueuedInputWatch();
 
-    /** How often the queue is looked at. */
-    static constexpr int intervalMs = 50;
-
 private:
     class Impl;
     std::unique_ptr<Impl> impl;

@@ -6,9 +6,6 @@ class QueuedInputWatch::Impl final
 {
 };
 
-QueuedInputWatch::QueuedInputWatch()
-    : impl (std::make_unique<Impl>())
-{
-}
+QueuedInputWatch::QueuedInputWatch() = default;
 
 QueuedInputWatch::~QueuedInputWatch() = default;

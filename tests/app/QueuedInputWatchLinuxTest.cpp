@@ -4,6 +4,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "app/QueuedInputWatch.h"
+#include "app/SelfAddressedWindowLinux.h"
 #include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,50 +16,17 @@ namespace
         makes it (the tooltip's pointer query): an event the server sends back, then a request
         whose reply comes after it.
     */
-    class EventTakenInWithAReply final
+    struct EventTakenInWithAReply final
     {
-    public:
         EventTakenInWithAReply()
         {
-            auto* windowSystem = juce::XWindowSystem::getInstance();
-
-            if (! windowSystem->isX11Available())
-                return;
-
-            display = windowSystem->getDisplay();
-            auto* x = juce::X11Symbols::getInstance();
-            juce::XWindowSystemUtilities::ScopedXLock lock;
-
-            // No component has this window, so the toolkit drops the event once it reads it.
-            window = x->xCreateWindow (display, x->xDefaultRootWindow (display), 0, 0, 1, 1, 0,
-                                       CopyFromParent, InputOnly, CopyFromParent, 0, nullptr);
-            XEvent event {};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.format = 32;
-            x->xSendEvent (display, window, False, NoEventMask, &event);
-            x->xSync (display, False);
-        }
-
-        ~EventTakenInWithAReply()
-        {
-            if (display == nullptr)
-                return;
+            window.sendEventToSelf();
 
             juce::XWindowSystemUtilities::ScopedXLock lock;
-            juce::X11Symbols::getInstance()->xDestroyWindow (display, window);
-            juce::X11Symbols::getInstance()->xSync (display, False);
+            juce::X11Symbols::getInstance()->xSync (window.getDisplay(), False);
         }
 
-        int waiting() const
-        {
-            juce::XWindowSystemUtilities::ScopedXLock lock;
-            return juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready);
-        }
-
-    private:
-        ::Display* display = nullptr;
-        ::Window window = 0;
+        SelfAddressedWindow window;
     };
 
     /** The toolkit listens for every window that comes and goes on the screen, so the other
@@ -102,8 +70,8 @@ TEST (QueuedInputWatch, AnEventTakenInWithAReplyWaitsUntilTheWatchWakesTheReader
     auto readWithin = [] (int ms)
     {
         EventTakenInWithAReply event;
-        EXPECT_GE (event.waiting(), 1) << "the event was not taken in with the reply";
-        return MessageLoop::runUntil ([&] { return event.waiting() == 0; }, ms);
+        EXPECT_GE (event.window.eventsWaitingUnread(), 1) << "the event was not taken in with the reply";
+        return MessageLoop::runUntil ([&] { return event.window.eventsWaitingUnread() == 0; }, ms);
     };
 
     auto stayedUnread = false;
