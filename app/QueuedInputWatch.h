@@ -12,8 +12,8 @@
     pop-up list ask where the pointer is many times a second) takes in every event that arrived
     before its reply and leaves them in the client library's own queue, where nothing looks at
     them until the server sends something more: a click or a key could wait for the next mouse
-    move. This looks at that queue twenty times a second and, when events wait there, has the
-    server send one harmless event back, which wakes the toolkit's reader to take them all.
+    move. This looks at that queue twenty times a second and, when events wait there, runs the
+    toolkit's reader itself, which takes them all.
 
     Elsewhere, and without a display, it does nothing. Message thread only.
 */

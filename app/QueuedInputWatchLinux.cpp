@@ -3,15 +3,22 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "app/QueuedInputWatch.h"
-#include "app/SelfAddressedWindowLinux.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 class QueuedInputWatch::Impl final : private juce::Timer
 {
 public:
     Impl()
     {
-        if (wakeTarget.isOpen())
-            startTimer (lookIntervalMs);
+        auto* windowSystem = juce::XWindowSystem::getInstance();
+
+        if (! windowSystem->isX11Available())
+            return;
+
+        display = windowSystem->getDisplay();
+        startTimer (lookIntervalMs);
     }
 
     ~Impl() override
@@ -25,13 +32,26 @@ private:
 
     void timerCallback() override
     {
-        // The toolkit empties Xlib's queue each time it reads, so what is in it now came in
-        // with a reply and waits for a wake-up that will not come: send it one.
-        if (wakeTarget.eventsWaitingUnread() > 0)
-            wakeTarget.sendEventToSelf();
+        // The toolkit's reader empties Xlib's queue each time it runs, so what is in it now came
+        // in with a reply, and the connection will not become readable for it: run the reader
+        // here. (Making the server send an event back to wake it is not enough: the flush that
+        // sends it can itself take in whatever has just arrived.)
+        if (eventsWaitingUnread() > 0)
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection());
     }
 
-    SelfAddressedWindow wakeTarget;
+    int eventsWaitingUnread() const
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        return juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready);
+    }
+
+    int connection() const
+    {
+        return juce::X11Symbols::getInstance()->xConnectionNumber (display);
+    }
+
+    ::Display* display = nullptr;
 };
 
 QueuedInputWatch::QueuedInputWatch()
