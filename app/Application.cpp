@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "ContentComp.h"
+
 void Application::initialise (const juce::String& commandLine)
 {
     mainWindow = std::make_unique<MainWindow> (commandLine);
@@ -9,10 +11,26 @@ void Application::initialise (const juce::String& commandLine)
 
     // Without it a click or a key can sit unseen until the mouse moves again.
     queuedInputWatch = std::make_unique<QueuedInputWatch>();
+
+    handOverReceiver = std::make_unique<InstanceHandOver::Receiver> ([this] (const juce::String& line) { anotherInstanceStarted (line); });
+}
+
+void Application::anotherInstanceStarted (const juce::String& commandLine)
+{
+    if (mainWindow == nullptr)
+        return;
+
+    mainWindow->toFront (true);
+
+    const auto path = ContentComp::imageFileIn (commandLine);
+
+    if (path.isNotEmpty())
+        mainWindow->getContentComp()->openImageFile (path);
 }
 
 void Application::shutdown()
 {
+    handOverReceiver = nullptr;
     queuedInputWatch = nullptr;
     mainWindow = nullptr;
 }

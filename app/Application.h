@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstanceHandOver.h"
 #include "MainWindow.h"
 #include "QueuedInputWatch.h"
 
@@ -17,9 +18,11 @@ public:
     const juce::String getApplicationName() override { return "Ruvudadud by zavuded"; }
     const juce::String getApplicationVersion() override { return "1.0"; }
     bool moreThanOneInstanceAllowed() override { return false; }
-    void anotherInstanceStarted (const juce::String&) override {}
+    /** A second start: a firmware file on its command line is opened in this window. */
+    void anotherInstanceStarted (const juce::String& commandLine) override;
 
 private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<QueuedInputWatch> queuedInputWatch;
+    std::unique_ptr<InstanceHandOver::Receiver> handOverReceiver;
 };

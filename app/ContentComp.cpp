@@ -1,5 +1,7 @@
 #include "ContentComp.h"
 
+#include "MainWindow.h"
+#include "firmware/FileImage.h"
 #include "firmware/ImageFacts.h"
 #include "firmware/MessageBox.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
@@ -11,6 +13,12 @@ const juce::Colour ContentComp::notReadyColour = juce::Colours::red.brighter (0.
 
 juce::String ContentComp::composeInfoLine (const FirmwareBaseClass& image)
 {
+    const auto file = ImageFacts::fileOf (image);
+
+    if (file != juce::File())
+        return "This software updater will write the firmware image from the file " + file.getFileName()
+               + " into your pedal: " + ImageFacts::of (image).contentSummary() + ".";
+
     return "This software updater will update your " + image.getProduct()
            + " firmware to version " + ImageFacts::versionTextOf (image)
            + (ImageFacts::isPlaceholder (image) ? ImageFacts::placeholderInfoNote : "");
@@ -22,9 +30,51 @@ namespace
     {
         return std::make_unique<juce::Label> (juce::String(), text);
     }
+
+    const juce::String progressText { "Update progress:" };
+
+    struct Notice
+    {
+        juce::String title, message;
+    };
+
+    // What a person is told of a file that was not opened; the missing file's words are the
+    // file source's own.
+    Notice noticeFor (const FileImage& file)
+    {
+        if (file.verdict == FileImage::Verdict::missing)
+            return { "File " + file.path + " not found", "A firmware file was specified, but it could not be found." };
+
+        return { "File " + file.path + " not used", file.sentence() + "." };
+    }
+
+    void tellNotOpened (const Notice& notice, const FirmwareBaseClass& kept)
+    {
+        const auto keptNote = ImageFacts::fileOf (kept) == juce::File()
+                                  ? juce::String ("The application will use the build-in firmware version.")
+                                  : "The application goes on with the image it had: " + ImageFacts::titleOf (kept) + ".";
+
+        MessageBox::show (juce::MessageBoxIconType::NoIcon, notice.title, notice.message + "\n " + keptNote);
+    }
 }
 
-ContentComp::ContentComp (MainWindow* owner, juce::String /*commandLine: not used*/, MidiPorts* ports)
+juce::String ContentComp::imageFileIn (const juce::String& commandLine)
+{
+    juce::StringArray words;
+    words.addTokens (commandLine, true);
+
+    for (auto word : words)
+    {
+        word = word.trim().unquoted();
+
+        if (word.isNotEmpty() && ! word.startsWith ("-"))
+            return word;
+    }
+
+    return {};
+}
+
+ContentComp::ContentComp (MainWindow* owner, juce::String commandLine, MidiPorts* ports)
     : mainWindow (owner)
 {
     // Installed at once, so that every window and control made from here on draws through it.
@@ -36,6 +86,26 @@ ContentComp::ContentComp (MainWindow* owner, juce::String /*commandLine: not use
 
     firmware = std::make_unique<ZiduzOzurazFirmwareClass>();
     firmware->setProduct (ZiduzOzurazFirmwareClass::shownProduct);
+
+    // A file named on the command line takes the built-in image's place once it passes its
+    // check. Why one did not is told once the window is on the screen, over it.
+    if (const auto path = imageFileIn (commandLine); path.isNotEmpty())
+    {
+        auto file = FileImage::open (path);
+
+        if (file.verdict == FileImage::Verdict::accepted)
+        {
+            firmware = std::move (file.image);
+        }
+        else
+        {
+            juce::MessageManager::callAsync ([safeThis = SafePointer<ContentComp> (this), notice = noticeFor (file)]
+                                             {
+                                                 if (safeThis != nullptr)
+                                                     tellNotOpened (notice, *safeThis->firmware);
+                                             });
+        }
+    }
 
     protocol = std::make_unique<BasicSysexProtocolClass> (midiInterface.get(), firmware.get());
 
@@ -61,7 +131,7 @@ ContentComp::ContentComp (MainWindow* owner, juce::String /*commandLine: not use
     progressBar = std::make_unique<juce::ProgressBar> (progress);
     addAndMakeVisible (*progressBar);
 
-    progressLabel = std::make_unique<AttachedLabel> ("Update progress:");
+    progressLabel = std::make_unique<AttachedLabel> (progressText);
     progressLabel->attachToComponent (progressBar.get(), false);
 
     helpButton = std::make_unique<juce::TextButton> ("Help", "click here to get help");
@@ -126,6 +196,67 @@ void ContentComp::stopUpload()
     // The worker gives up waiting for the message-manager lock once asked to exit, so this
     // returns within the pause after the message being sent.
     protocol->stopThread (5000);
+}
+
+bool ContentComp::isUpdateRunning() const
+{
+    return protocol != nullptr && (protocol->isPassRunning() || protocol->isThreadRunning());
+}
+
+bool ContentComp::openImageFile (const juce::String& path)
+{
+    // The worker reads the image it was given until its pass ends; it is never swapped under it.
+    if (isUpdateRunning())
+    {
+        tellNotOpened ({ "File " + path + " not used", "An update is running: a firmware file can be opened once it has ended." },
+                       *firmware);
+        return false;
+    }
+
+    auto file = FileImage::open (path);
+
+    if (file.verdict != FileImage::Verdict::accepted)
+    {
+        tellNotOpened (noticeFor (file), *firmware);
+        return false;
+    }
+
+    useImage (std::move (file.image));
+    return true;
+}
+
+void ContentComp::useImage (std::unique_ptr<FirmwareBaseClass> image)
+{
+    // The protocol borrows the image for its whole life, so a new image gets a new protocol;
+    // the old one's worker has ended (no update runs) and goes first.
+    stopUpload();
+    protocol = nullptr;
+    firmware = std::move (image);
+    protocol = std::make_unique<BasicSysexProtocolClass> (midiInterface.get(), firmware.get());
+    protocol->addChangeListener (this);
+
+    infoLabel->setText (composeInfoLine (*firmware), juce::dontSendNotification);
+    progress = 0.0;
+    progressLabel->setText (progressText, juce::dontSendNotification);
+    progressBar->setDescription (progressText);
+    midiInterface->setEnabled (true);
+    setUpdateButtonState (midiInterface->IsConnected());
+
+    if (mainWindow != nullptr)
+        mainWindow->setName (MainWindow::composeTitle (*firmware));
+
+    repaint();
+}
+
+bool ContentComp::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return files.size() == 1 && ! isUpdateRunning();
+}
+
+void ContentComp::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (files.size() == 1)
+        openImageFile (files[0]);
 }
 
 void ContentComp::setUpdateButtonState (bool connected)

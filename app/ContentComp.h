@@ -18,20 +18,39 @@ class MainWindow;
 class ContentComp final : public juce::Component
                         , public juce::Button::Listener
                         , public juce::ChangeListener
+                        , public juce::FileDragAndDropTarget
 {
     // The first member, so the last to go: everything else may still draw through it.
     TemplateLookAndFeel lookAndFeel;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
 
 public:
-    /** ports: the MIDI devices to offer; null for the system's own. */
+    /** commandLine: may name a firmware file to use instead of the built-in image.
+        ports: the MIDI devices to offer; null for the system's own.
+    */
     ContentComp (MainWindow* owner, juce::String commandLine, MidiPorts* ports = nullptr);
     ~ContentComp() override;
 
     FirmwareBaseClass* getFirmware() const noexcept { return firmware.get(); }
 
-    /** The information line: what the update installs, with " - R" and the revision unless it is 0. */
+    /** The information line: what the update installs, with " - R" and the revision unless it
+        is 0; for an image from a file, the file and its facts.
+    */
     static juce::String composeInfoLine (const FirmwareBaseClass& image);
+
+    /** The firmware file a command line names (its first word that is not an option), or empty. */
+    static juce::String imageFileIn (const juce::String& commandLine);
+
+    /** Makes the file's image the one an update sends, once it has passed its check and while
+        no update runs. Otherwise tells the user why in a message box and keeps the image and
+        the texts as they were. Message thread only.
+    */
+    bool openImageFile (const juce::String& path);
+
+    bool isUpdateRunning() const;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     void resized() override;
     void buttonClicked (juce::Button* button) override;
@@ -47,9 +66,10 @@ private:
     void setUpKeyboardAndScreenReaders();
     void setUpdateButtonState (bool connected);
     void stopUpload();
+    void useImage (std::unique_ptr<FirmwareBaseClass> image);
 
     std::unique_ptr<DoravHelpWindowClass> helpWindow;
-    [[maybe_unused]] MainWindow* mainWindow;  // the owner; kept, not used
+    MainWindow* mainWindow;  // the owner, whose title names the image; may be null
     std::unique_ptr<MidiInterfaceClass> midiInterface;
     std::unique_ptr<juce::TextButton> updateButton;
     std::unique_ptr<juce::ProgressBar> progressBar;

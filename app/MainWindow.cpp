@@ -32,6 +32,10 @@ MainWindow::~MainWindow()
 
 juce::String MainWindow::composeTitle (const FirmwareBaseClass& image)
 {
+    // An image from a file has no version: its number of messages tells one file from another.
+    if (ImageFacts::fileOf (image) != juce::File())
+        return ImageFacts::titleOf (image) + ", " + juce::String ((juce::int64) ImageFacts::of (image).messages) + " messages";
+
     // A false "Update completed" after a stand-in image must not look like the real thing.
     return ImageFacts::titleOf (image) + (ImageFacts::isPlaceholder (image) ? ImageFacts::placeholderTitleNote : "");
 }

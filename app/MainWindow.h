@@ -7,7 +7,7 @@
 class ContentComp;
 class MidiPorts;
 
-/** The application's one window: fixed at 650 x 400 and titled from the built-in image. */
+/** The application's one window: fixed at 650 x 400 and titled from the image in use. */
 class MainWindow final : public juce::DocumentWindow
                        , private juce::FocusChangeListener
 {
@@ -24,7 +24,9 @@ public:
         late), the window passes it on to the control that had it last. */
     void focusGained (FocusChangeType cause) override;
 
-    /** Product, " version ", version, then " - R" and the revision unless it is 0. */
+    /** Product, " version ", version, then " - R" and the revision unless it is 0; for an image
+        from a file, the product, that it comes from a file and its number of messages.
+    */
     static juce::String composeTitle (const FirmwareBaseClass& image);
 
     static constexpr int width = 650;

@@ -26,6 +26,7 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
     };
 
     const auto needsDevice = "--write needs the name or number of a MIDI output";
+    const auto needsFile = "--image needs the path of a firmware file (.syx)";
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -48,6 +49,20 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
 
             take (Action::write);
             result.device = args[++i];
+        }
+        else if (arg == "--image")
+        {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return usageError (needsFile);
+
+            result.imageFile = args[++i];
+        }
+        else if (arg.startsWith ("--image="))
+        {
+            result.imageFile = arg.fromFirstOccurrenceOf ("=", false, false);
+
+            if (result.imageFile.isEmpty())
+                return usageError (needsFile);
         }
         else if (arg.startsWith ("--write="))
         {
@@ -73,6 +88,9 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
     if (result.assumeYes && result.action != Action::write)
         return usageError ("--yes only goes with --write");
 
+    if (result.imageFile.isNotEmpty() && result.action != Action::write && result.action != Action::info)
+        return usageError ("--image only goes with --info and --write");
+
     return result;
 }
 
@@ -83,6 +101,7 @@ const std::vector<CommandLine::Option>& CommandLine::options()
         { "-i", "--info",    "",       "show the image's messages, bytes, product, version and manufacturer ID" },
         { "-w", "--write",   "DEVICE", "write the image to the output of that name or number (see --list)" },
         { "-y", "--yes",     "",       "do not ask before writing" },
+        { "",   "--image",   "FILE",   "use the firmware image in FILE (.syx) instead of the built-in one; checked before anything is sent" },
         { "-h", "--help",    "",       "show this text" },
         { "",   "--version", "",       "show the program's version" },
     };
@@ -101,6 +120,8 @@ const std::vector<CommandLine::Status>& CommandLine::exitStatuses()
         { ExitStatus::deviceVanished, "the device went away or did not take a message during the write" },
         { ExitStatus::declined,       "the write was not confirmed; nothing was sent" },
         { ExitStatus::noMidiSystem,   "the system's MIDI service could not be opened; nothing was sent" },
+        { ExitStatus::imageFileUnreadable, "the image file given with --image is missing or cannot be read; nothing was sent" },
+        { ExitStatus::imageFileRefused, "the image file given with --image is not a firmware image for the pedal; nothing was sent" },
         { ExitStatus::internalError,  "the write ended in a way this program does not know (a fault of the program)" },
         { ExitStatus::interrupted,    "stopped by Ctrl+C (SIGINT)" },
         { ExitStatus::terminated,     "stopped by SIGTERM" },
@@ -115,12 +136,13 @@ juce::String CommandLine::helpText()
     const auto line = [&text] (const juce::String& s) { text << s << "\n"; };
     const juce::String name (programName);
 
-    line (name + " - write the built-in firmware into the pedal over MIDI");
+    line (name + " - write firmware into the pedal over MIDI");
     line ({});
     line ("Usage:");
     line ("  " + name + " --list                 list the MIDI outputs, numbered as the window numbers them");
-    line ("  " + name + " --info                 show the built-in image's facts; sends nothing");
-    line ("  " + name + " --write DEVICE [--yes] write the image to DEVICE (its name or number)");
+    line ("  " + name + " [--image FILE] --info  show the image's facts; sends nothing");
+    line ("  " + name + " [--image FILE] --write DEVICE [--yes]");
+    line ("                                       write the image to DEVICE (its name or number)");
     line ("  " + name + " --help | --version");
     line ({});
     line ("Options:");
@@ -139,6 +161,8 @@ juce::String CommandLine::helpText()
     line ({});
     line ("Start the pedal in its update mode first. Writing takes about 83 seconds; Ctrl+C stops after");
     line ("the message being sent and says how far it got (the pedal then needs a whole new write).");
+    line ("Without --image the built-in image is used; a build without the pedal's firmware carries a");
+    line ("placeholder that must never be written to a pedal.");
     line ({});
     line ("Exit status:");
 

@@ -21,6 +21,7 @@ struct CommandLine
 
     Action action = Action::none;
     juce::String device;        // the output's name or number, for write
+    juce::String imageFile;     // the image to use instead of the built-in one; empty: built-in
     bool assumeYes = false;     // write without asking
     juce::String error;         // one sentence, when action is none
 

@@ -1,6 +1,7 @@
 #include "cli/CommandLineProgram.h"
 
 #include "cli/ProgressPrinter.h"
+#include "firmware/FileImage.h"
 #include "firmware/ImageFacts.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/HeadlessTransport.h"
@@ -44,7 +45,7 @@ namespace
 CommandLineProgram::CommandLineProgram (MidiPorts& portsToUse, FirmwareBaseClass& imageToWrite, Console consoleToUse,
                                         StopRequests requests)
     : ports (portsToUse)
-    , image (imageToWrite)
+    , builtInImage (imageToWrite)
     , console (consoleToUse)
     , stopRequests (std::move (requests))
 {
@@ -81,12 +82,42 @@ ExitStatus CommandLineProgram::run (const juce::StringArray& arguments)
             return ExitStatus::ok;
 
         case CommandLine::Action::list:  return list();
-        case CommandLine::Action::info:  return info();
-        case CommandLine::Action::write: return write (commandLine);
+        case CommandLine::Action::info:
+        case CommandLine::Action::write: return withImage (commandLine);
         case CommandLine::Action::none:  break;
     }
 
     return fail (ExitStatus::usage, commandLine.error + " (see " + CommandLine::programName + " --help)");
+}
+
+ExitStatus CommandLineProgram::withImage (const CommandLine& commandLine)
+{
+    const auto run = [&] (FirmwareBaseClass& image)
+    {
+        return commandLine.action == CommandLine::Action::info ? info (image) : write (commandLine, image);
+    };
+
+    if (commandLine.imageFile.isEmpty())
+        return run (builtInImage);
+
+    // Checked whole before anything else happens: a file that is not the pedal's image never
+    // reaches a device, and the built-in image is not used in its place.
+    auto file = FileImage::open (commandLine.imageFile);
+
+    switch (file.verdict)
+    {
+        case FileImage::Verdict::accepted:
+            return run (*file.image);
+
+        case FileImage::Verdict::missing:
+        case FileImage::Verdict::unreadable:
+            return fail (ExitStatus::imageFileUnreadable, file.sentence() + "; nothing was sent");
+
+        case FileImage::Verdict::refused:
+            break;
+    }
+
+    return fail (ExitStatus::imageFileRefused, file.sentence() + "; nothing was sent");
 }
 
 ExitStatus CommandLineProgram::fail (ExitStatus status, const juce::String& sentence)
@@ -121,13 +152,14 @@ ExitStatus CommandLineProgram::list()
     return ExitStatus::ok;
 }
 
-ExitStatus CommandLineProgram::info()
+ExitStatus CommandLineProgram::info (FirmwareBaseClass& image)
 {
     const auto facts = ImageFacts::of (image);
 
-    console.out << "Product:          " << facts.product << "\n"
-                << "Version:          " << facts.version << "\n"
-                << "Revision:         " << facts.revision << "\n"
+    console.out << "Image:            " << facts.source << "\n"
+                << "Product:          " << facts.product << "\n"
+                << "Version:          " << (facts.fromFile ? juce::String ("- (a file gives none)") : facts.version) << "\n"
+                << "Revision:         " << (facts.fromFile ? juce::String ("-") : juce::String (facts.revision)) << "\n"
                 << "Messages:         " << facts.messages << "\n"
                 << "Bytes:            " << facts.bytes << "\n"
                 << "Manufacturer ID:  " << (facts.manufacturerId.isEmpty() ? juce::String ("none") : facts.manufacturerId)
@@ -157,7 +189,7 @@ bool CommandLineProgram::confirmed (const juce::String& deviceName)
     return text == "y" || text == "yes";
 }
 
-ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
+ExitStatus CommandLineProgram::write (const CommandLine& commandLine, FirmwareBaseClass& image)
 {
     // Checked before anything else: a pedal must never receive half an image.
     const auto facts = ImageFacts::of (image);
@@ -180,8 +212,8 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine)
 
     const auto deviceName = entryTexts[number - 1];
 
-    console.out << facts.title << ": " << facts.messages << " messages, " << facts.bytes
-                << " bytes, manufacturer ID " << facts.manufacturerId << std::endl;
+    console.out << facts.title << ": " << facts.contentSummary() << (facts.fromFile ? ", from " + facts.source : juce::String())
+                << std::endl;
     warnIfPlaceholder (facts);
 
     if (! commandLine.assumeYes && ! confirmed (deviceName))

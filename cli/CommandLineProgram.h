@@ -13,7 +13,8 @@
 
 /**
     The command-line program without its process: lists the MIDI outputs, tells the image's
-    facts, and writes the image through the same protocol and device link as the window. It
+    facts, and writes the image (the built-in one, or a file given with --image and checked
+    first) through the same protocol and device link as the window. It
     opens its device directly (MidiDeviceLink), with no selector to wait for.
 
     Runs on the message thread, which it keeps turning while a write goes on (the upload's
@@ -48,8 +49,9 @@ public:
 
 private:
     ExitStatus list();
-    ExitStatus info();
-    ExitStatus write (const CommandLine& commandLine);
+    ExitStatus info (FirmwareBaseClass& image);
+    ExitStatus write (const CommandLine& commandLine, FirmwareBaseClass& image);
+    ExitStatus withImage (const CommandLine& commandLine);
     bool confirmed (const juce::String& deviceName);
     ExitStatus fail (ExitStatus status, const juce::String& sentence);
     void warnIfPlaceholder (const ImageFacts& facts);
@@ -57,7 +59,7 @@ private:
     void letIn (const std::function<void()>& waitOrRead);
 
     MidiPorts& ports;
-    FirmwareBaseClass& image;
+    FirmwareBaseClass& builtInImage;
     Console console;
     StopRequests stopRequests;
 

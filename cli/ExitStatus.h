@@ -13,6 +13,8 @@ enum class ExitStatus
     deviceVanished = 5,
     declined = 6,
     noMidiSystem = 7,
+    imageFileUnreadable = 8,
+    imageFileRefused = 9,
     internalError = 70,   // as sysexits.h's EX_SOFTWARE
     interrupted = 130,    // 128 + SIGINT, as shells report it
     terminated = 143      // 128 + SIGTERM

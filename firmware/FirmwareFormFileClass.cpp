@@ -12,11 +12,6 @@ namespace
         MessageBox::show (juce::MessageBoxIconType::NoIcon, title, message + fallbackNote);
     }
 
-    void tellUnreadable (const juce::String& path)
-    {
-        tellUser ("File " + path + " could not be read", "A firmware file was specified, but it could not be read.");
-    }
-
     juce::File fileFromPath (const juce::String& path)
     {
         // juce::File wants an absolute path; a relative one is taken from the working directory.
@@ -27,42 +22,59 @@ namespace
 
 FirmwareFormFileClass::FirmwareFormFileClass (juce::String path)
     : FirmwareBaseClass ({}, {}, 0)
+    , file (fileFromPath (path))
 {
-    const auto file = fileFromPath (path);
-
-    if (! file.existsAsFile())
+    switch (load (maximumSize))
     {
-        tellUser ("File " + path + " not found", "A firmware file was specified, but it could not be found.");
-        return;
+        case ReadProblem::none:
+            break;
+
+        case ReadProblem::missing:
+            tellUser ("File " + path + " not found", "A firmware file was specified, but it could not be found.");
+            break;
+
+        case ReadProblem::tooLarge:
+            tellUser ("File " + path + " is too large", "A firmware file was specified, but it is too large to be a firmware image.");
+            break;
+
+        case ReadProblem::notRegular:
+        case ReadProblem::unreadable:
+            tellUser ("File " + path + " could not be read", "A firmware file was specified, but it could not be read.");
+            break;
     }
+}
+
+FirmwareFormFileClass::FirmwareFormFileClass (juce::String path, juce::int64 sizeLimit, ReadProblem& problem)
+    : FirmwareBaseClass ({}, {}, 0)
+    , file (fileFromPath (path))
+{
+    problem = load (juce::jmin (sizeLimit, maximumSize));
+}
+
+FirmwareFormFileClass::ReadProblem FirmwareFormFileClass::load (juce::int64 sizeLimit)
+{
+    if (! file.existsAsFile())
+        return ReadProblem::missing;
 
     if (! isRegularFile (file))
-    {
-        tellUnreadable (path);
-        return;
-    }
+        return ReadProblem::notRegular;
 
     const auto length = file.getSize();
 
-    if (length > maximumSize)
-    {
-        tellUser ("File " + path + " is too large", "A firmware file was specified, but it is too large to be a firmware image.");
-        return;
-    }
+    if (length > sizeLimit)
+        return ReadProblem::tooLarge;
 
     juce::FileInputStream stream (file);
     auto block = std::make_unique<juce::MemoryBlock>();
 
     if (! stream.openedOk() || ! readWhole (stream, length, *block))
-    {
-        tellUnreadable (path);
-        return;
-    }
+        return ReadProblem::unreadable;
 
     memoryBlock = std::move (block);
     codePtr = static_cast<const juce::uint8*> (memoryBlock->getData());
     size = static_cast<juce::int64> (memoryBlock->getSize());
     setProduct (file.getFileNameWithoutExtension());
+    return ReadProblem::none;
 }
 
 FirmwareFormFileClass::~FirmwareFormFileClass()

@@ -1,5 +1,6 @@
 #include "ImageFacts.h"
 
+#include "FirmwareFormFileClass.h"
 #include "ImageFraming.h"
 
 namespace
@@ -29,9 +30,26 @@ juce::String ImageFacts::versionTextOf (const FirmwareBaseClass& image)
     return text;
 }
 
+juce::File ImageFacts::fileOf (const FirmwareBaseClass& image)
+{
+    if (auto* fromFile = dynamic_cast<const FirmwareFormFileClass*> (&image))
+        return fromFile->getFile();
+
+    return {};
+}
+
 juce::String ImageFacts::titleOf (const FirmwareBaseClass& image)
 {
+    if (fileOf (image) != juce::File())
+        return image.getProduct() + " - image from a file";
+
     return image.getProduct() + " version " + versionTextOf (image);
+}
+
+juce::String ImageFacts::contentSummary() const
+{
+    return juce::String ((juce::int64) messages) + " messages, " + juce::String (bytes) + " bytes, manufacturer ID "
+           + (manufacturerId.isEmpty() ? juce::String ("none") : manufacturerId);
 }
 
 const char* const ImageFacts::placeholderTitleNote = " - placeholder image";
@@ -49,6 +67,8 @@ ImageFacts ImageFacts::of (const FirmwareBaseClass& image)
     facts.version = image.getVersion();
     facts.revision = image.getRevision();
     facts.title = titleOf (image);
+    facts.fromFile = fileOf (image) != juce::File();
+    facts.source = facts.fromFile ? "file " + fileOf (image).getFullPathName() : juce::String ("built in");
     facts.bytes = image.getSize();
     facts.manufacturerId = manufacturerIdOf (image.getCodePtr(), image.getSize());
     facts.placeholder = isPlaceholder (image);

@@ -11,7 +11,9 @@ struct ImageFacts
     juce::String product;
     juce::String version;
     int revision = 0;
-    juce::String title;             // as the window's title shows it
+    juce::String title;             // the product and version, or the product and that it comes from a file
+    bool fromFile = false;          // read from a file the user gave, not built in
+    juce::String source;            // "built in", or "file " and the file's full path
     juce::int64 bytes = 0;
     std::size_t messages = 0;       // whole messages (before the break, when damaged)
     juce::String manufacturerId;    // "00 20 33", or empty when the first message has none
@@ -22,8 +24,18 @@ struct ImageFacts
     /** The version, and " - R" with the revision unless it is 0. */
     static juce::String versionTextOf (const FirmwareBaseClass& image);
 
-    /** Product, " version ", and the version text. */
+    /** Product, " version ", and the version text; for an image from a file, which has no
+        version, the product and " - image from a file".
+    */
     static juce::String titleOf (const FirmwareBaseClass& image);
+
+    /** The file an image was read from, or none for the built-in image. */
+    static juce::File fileOf (const FirmwareBaseClass& image);
+
+    /** "398 messages, 237222 bytes, manufacturer ID 00 20 33": what identifies an image that
+        has no version of its own.
+    */
+    juce::String contentSummary() const;
 
     /** Whether the image's manufacturer ID is 00 00 00, which no maker holds: a build's
         stand-in that a real pedal ignores.

@@ -7,6 +7,10 @@ namespace ImageFraming
         constexpr std::uint8_t sysexStart = 0xf0;
         constexpr std::uint8_t sysexEnd = 0xf7;
 
+        const MessageKind& opening = messageKinds[0];
+        const MessageKind& dataKind = messageKinds[1];
+        const MessageKind& closing = messageKinds[2];
+
         Result failure (std::size_t offset, std::size_t messages, std::string reason)
         {
             Result r;
@@ -20,6 +24,72 @@ namespace ImageFraming
         {
             static const char digits[] = "0123456789abcdef";
             return std::string { digits[(value >> 4) & 15], digits[value & 15] };
+        }
+
+        std::string idText (const std::uint8_t* id)
+        {
+            return hex (id[0]) + " " + hex (id[1]) + " " + hex (id[2]);
+        }
+
+        std::string kindText (const MessageKind& kind)
+        {
+            return std::string ("the ") + kind.name + " message (" + hex (kind.byte6) + " " + hex (kind.byte7) + ")";
+        }
+
+        const MessageKind* kindOf (const std::uint8_t* message)
+        {
+            for (const auto& kind : messageKinds)
+                if (message[6] == kind.byte6 && message[7] == kind.byte7)
+                    return &kind;
+
+            return nullptr;
+        }
+
+        std::size_t lengthAt (const std::uint8_t* data, std::size_t pos)
+        {
+            auto end = pos;
+
+            while (data[end] != sysexEnd)
+                ++end;
+
+            return end - pos + 1;
+        }
+
+        // Bytes 1 to 5: the manufacturer ID and 00 68, held to the first message's ID and the rules.
+        Result checkHeader (const std::uint8_t* data, std::size_t pos, std::size_t index, const LayoutRules& rules)
+        {
+            const auto* m = data + pos;
+
+            if (m[1] != 0x00)
+                return failure (pos + 1, index, "the manufacturer ID is not in its three-byte form (first byte 00)");
+
+            if (index == 0)
+            {
+                if (rules.refusePlaceholderId && m[2] == 0 && m[3] == 0)
+                    return failure (1, 0, "the manufacturer ID is 00 00 00, the placeholder's, which no maker holds: "
+                                          "this is not the pedal's firmware");
+
+                if (rules.requiredId != nullptr)
+                    for (std::size_t i = 0; i < 3; ++i)
+                        if (m[1 + i] != rules.requiredId[i])
+                            return failure (1 + i, 0, "the manufacturer ID is " + idText (m + 1) + ", not the pedal maker's "
+                                                          + idText (rules.requiredId));
+            }
+
+            for (std::size_t i = 1; i <= 3; ++i)
+                if (m[i] != data[i])
+                    return failure (pos + i, index, "the manufacturer ID differs from the first message's");
+
+            const std::uint8_t header[] = { headerByte4, headerByte5 };
+
+            for (std::size_t i = 0; i < 2; ++i)
+                if (m[4 + i] != header[i])
+                    return failure (pos + 4 + i, index, "byte " + std::to_string (4 + i) + " is " + hex (m[4 + i])
+                                                            + ", expected " + hex (header[i]));
+
+            Result r;
+            r.ok = true;
+            return r;
         }
     }
 
@@ -68,56 +138,87 @@ namespace ImageFraming
         return r;
     }
 
-    Result checkBuiltInLayout (const std::uint8_t* data, std::size_t size)
+    Result checkLayout (const std::uint8_t* data, std::size_t size, const LayoutRules& rules)
     {
         auto stream = checkStream (data, size);
 
         if (! stream.ok)
             return stream;
 
+        const auto count = stream.messages;
+        const bool fixedCount = rules.dataMessages > 0;
+        const auto closingIndex = fixedCount ? rules.dataMessages + 1 : count - 1;
         std::size_t pos = 0;
 
-        for (std::size_t index = 0; index < stream.messages; ++index)
+        for (std::size_t index = 0; index < count; ++index)
         {
-            const bool opening = index == 0;
-            const bool closing = index == BuiltIn::messageCount - 1;
+            if (fixedCount && index > closingIndex)
+                return failure (pos, index, "more than " + std::to_string (closingIndex + 1) + " messages");
 
-            if (index >= BuiltIn::messageCount)
-                return failure (pos, index, "more than " + std::to_string (BuiltIn::messageCount) + " messages");
+            const auto length = lengthAt (data, pos);
 
-            const auto expectedLength = (opening || closing) ? BuiltIn::shortLength : BuiltIn::dataLength;
+            if (length < opening.length)
+                return failure (pos, index, "a message of " + std::to_string (length) + " bytes, shorter than any of the pedal's ("
+                                                + std::to_string (opening.length) + ")");
 
-            std::size_t length = 1;
-            while (data[pos + length - 1] != sysexEnd)
-                ++length;
+            const auto header = checkHeader (data, pos, index, rules);
 
-            if (length != expectedLength)
-                return failure (pos, index, "message is " + std::to_string (length) + " bytes, expected "
-                                                + std::to_string (expectedLength));
+            if (! header.ok)
+                return header;
 
-            const std::uint8_t byte6 = opening ? 0x51 : 0x52;
-            const std::uint8_t byte7 = (opening || closing) ? 0x01 : 0x00;
-            const std::uint8_t expected[] = { 0x00, 0x68, byte6, byte7 };
+            const auto& expected = index == 0 ? opening : (index == closingIndex ? closing : dataKind);
+            const auto* actual = kindOf (data + pos);
 
-            for (std::size_t i = 0; i < 4; ++i)
-                if (data[pos + 4 + i] != expected[i])
-                    return failure (pos + 4 + i, index, "byte " + std::to_string (4 + i) + " is " + hex (data[pos + 4 + i])
-                                                            + ", expected " + hex (expected[i]));
+            if (actual == &closing && length == closing.length && index > 0 && index < closingIndex)
+                return failure (pos + length, index + 1, "bytes after the closing message (the image must end with it)");
 
-            if (data[pos + 1] != 0x00)
-                return failure (pos + 1, index, "the manufacturer ID is not in its three-byte form (first byte 00)");
+            if (! fixedCount && index == closingIndex && index > 0 && actual == &dataKind)
+                return failure (size, count, "the image ends without " + kindText (closing));
 
-            for (std::size_t i = 1; i <= 3; ++i)
-                if (data[pos + i] != data[i])
-                    return failure (pos + i, index, "manufacturer ID differs from the first message's");
+            if (actual != &expected)
+            {
+                const auto at = data[pos + 6] != expected.byte6 ? 6u : 7u;
+                const auto wanted = at == 6 ? expected.byte6 : expected.byte7;
+                return failure (pos + at, index, "byte " + std::to_string (at) + " is " + hex (data[pos + at]) + ", expected "
+                                                     + hex (wanted) + " for " + kindText (expected));
+            }
+
+            if (! fixedCount && index == 1 && actual == &closing)
+                return failure (pos, index, "no data message between the opening and the closing message");
+
+            if (length != expected.length)
+                return failure (pos, index, std::string ("the ") + expected.name + " message is " + std::to_string (length)
+                                                + " bytes, expected " + std::to_string (expected.length));
 
             pos += length;
         }
 
-        if (stream.messages != BuiltIn::messageCount)
-            return failure (size, stream.messages, std::to_string (stream.messages) + " messages, expected "
-                                                       + std::to_string (BuiltIn::messageCount));
+        if (fixedCount && count != closingIndex + 1)
+            return failure (size, count, std::to_string (count) + " messages, expected " + std::to_string (closingIndex + 1));
+
+        if (! fixedCount && count < 3)
+            return failure (size, count, "the image ends without " + kindText (closing));
 
         return stream;
+    }
+
+    Result checkBuiltInLayout (const std::uint8_t* data, std::size_t size)
+    {
+        LayoutRules rules;
+        rules.dataMessages = BuiltIn::messageCount - 2;
+        return checkLayout (data, size, rules);
+    }
+
+    Result checkFileImage (const std::uint8_t* data, std::size_t size, const std::uint8_t* builtInId)
+    {
+        if (size > FromFile::maximumSize)
+            return failure (FromFile::maximumSize, 0, std::to_string (size) + " bytes, more than the "
+                                                          + std::to_string (FromFile::maximumSize / (1024 * 1024))
+                                                          + " MiB that any image of the pedal fits in");
+
+        LayoutRules rules;
+        rules.refusePlaceholderId = true;
+        rules.requiredId = builtInId;
+        return checkLayout (data, size, rules);
     }
 }

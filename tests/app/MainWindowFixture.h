@@ -19,7 +19,7 @@ class MainWindowFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = std::make_unique<MainWindow> (juce::String(), &ports);
+        window = std::make_unique<MainWindow> (commandLine(), &ports);
         window->centreWithSize (MainWindow::width, MainWindow::height);
         window->setResizeLimits (MainWindow::width, MainWindow::height, MainWindow::width, MainWindow::height);
         content = window->getContentComp();
@@ -32,6 +32,9 @@ protected:
     {
         window = nullptr;
     }
+
+    /** What the window is started with, as its command line. */
+    virtual juce::String commandLine() const { return {}; }
 
     template <typename Type>
     Type* find (const juce::String& text) const

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole update from the real binary to a real ALSA sequencer, driven as a person would, inside
 # tools/alsa-vm: the image arrives whole and paced at Midi Through, and closing the window in the
-# middle of a pass ends the process promptly with status 0.
+# middle of a pass ends the process promptly with status 0; started with an image file, it writes
+# that file instead.
 #   UpdateOverMidiThrough.test.sh <binary> <build-dir>
 set -u
 
@@ -11,7 +12,7 @@ top=$(cd "$here/../.." && pwd -P)
 
 vm_app_test_start "$1" "$2" alsa-vm-update
 
-for scenario in full close-mid-pass; do
+for scenario in full close-mid-pass file; do
     vm_app_scenario "$here/update-in-vm.sh" "$scenario"
 done
 

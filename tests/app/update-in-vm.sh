@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs inside the ALSA VM (see UpdateOverMidiThrough.test.sh): drives the real binary as a person
 # would and checks on the input side of Midi Through what it sent.
-#   update-in-vm.sh <binary> <midi-through-check> <scenario: full|close-mid-pass>
+#   update-in-vm.sh <binary> <midi-through-check> <scenario: full|close-mid-pass|file>
+# file: the window started with an image file of another length and manufacturer ID writes that
+# file, whole and paced.
 set -u
 binary=$1 check=$2 scenario=$3
 . "$(dirname "$0")/../support/x11.sh"
 . "$(dirname "$0")/../support/app-in-vm.sh"
+. "$(dirname "$0")/../support/pedal-image.sh"
 
 start_guest_display
 shots=${SCREENSHOTS:-$PWD}
@@ -16,7 +19,14 @@ rm -f ready started stopped
 # on a busy host). So each message is held to the sum of the pauses since the first arrival,
 # which a late arrival cannot shorten; 25 ms allow for the first message's own delay (9.5 ms
 # seen). The in-process tests check the sender's every gap exactly.
-if [ "$scenario" = full ]; then
+title=$APP_TITLE
+args=()
+if [ "$scenario" = file ]; then
+    make_pedal_image vm-pedal.syx 20 "$(file_image_id "$(dirname "$binary")/ruvudadud-cli")"
+    title="vm-pedal - image from a file, 22 messages"
+    args=("$PWD/vm-pedal.syx")
+    "$check" --ready ready --started started --timeout 240 --from-first --jitter-ms 25 --image vm-pedal.syx > check.txt &
+elif [ "$scenario" = full ]; then
     "$check" --ready ready --started started --timeout 240 --from-first --jitter-ms 25 > check.txt &
 else
     # Listens until told that the application has ended, however long the pick before took.
@@ -26,9 +36,9 @@ checker=$!
 for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
 [ -f ready ] || fail "the checker did not start listening"
 
-"$binary" &
+"$binary" "${args[@]}" &
 app=$!
-id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
+id=$(wait_for_window "$title" 60 "$app") || fail "no main window titled \"$title\""
 sleep 1
 
 choose_output "$id" "$check" "Midi Through Port-0"
@@ -36,16 +46,21 @@ choose_output "$id" "$check" "Midi Through Port-0"
 
 press_update "$id" started
 
-if [ "$scenario" = full ]; then
-    sleep 20
-    import -window "$id" "$shots/vm-during-upload.png"
+if [ "$scenario" != close-mid-pass ]; then
+    if [ "$scenario" = full ]; then
+        sleep 20
+        import -window "$id" "$shots/vm-during-upload.png"
+        messages=396 after=vm-after-upload.png
+    else
+        messages=22 after=vm-file-image-written.png
+    fi
     wait "$checker"
     checked=$?
     sleep 2
-    import -window "$id" "$shots/vm-after-upload.png"
+    import -window "$id" "$shots/$after"
     cat check.txt
-    [ "$checked" -eq 0 ] || fail "Midi Through did not receive the whole image, paced"
-    grep -q '^messages 396$' check.txt || fail "expected 396 messages"
+    [ "$checked" -eq 0 ] || fail "Midi Through did not receive the whole image, byte for byte and paced"
+    grep -q "^messages $messages\$" check.txt || fail "expected $messages messages"
     close_and_wait "$id" "$app" || fail "three clicks on the close button did not end the process"
     [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
 else

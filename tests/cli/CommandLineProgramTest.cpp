@@ -1,5 +1,6 @@
 #include "cli/CommandLineProgram.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
+#include "support/PedalImage.h"
 #include "support/TestImage.h"
 #include "support/VirtualMidiPorts.h"
 
@@ -388,4 +389,70 @@ TEST (CommandLineProgram, InfoTellsTheFactsAndWarnsLoudlyOfAPlaceholder)
     const auto realResult = runProgram (ports, real, { "--info" });
     EXPECT_NE (realResult.out.find ("Manufacturer ID:  00 20 33\n"), std::string::npos) << realResult.out;
     EXPECT_EQ (realResult.err, "");
+}
+
+TEST (CommandLineProgram, AnImageFileIsCheckedFirstAndWrittenWhole)
+{
+    const auto dir = juce::File::createTempFile ("cli-image-file");
+    dir.createDirectory();
+
+    const auto writeFile = [&dir] (const char* name, const PedalImage::Bytes& bytes)
+    {
+        const auto file = dir.getChildFile (name);
+        juce::FileOutputStream out (file);
+        out.write (bytes.data(), bytes.size());
+        return file.getFullPathName();
+    };
+
+    // A build with the real image takes only its maker's files.
+    const auto* id = ZiduzOzurazFirmwareClass::isPlaceholder ? PedalImage::otherMakerId : ZiduzOzurazFirmwareClass::code + 1;
+    const auto good = PedalImage::make (2, id);
+    auto placeholder = PedalImage::make (2, id);
+    for (std::size_t k = 0; k < 4; ++k)
+        placeholder[PedalImage::start (k) + 1] = placeholder[PedalImage::start (k) + 2] = placeholder[PedalImage::start (k) + 3] = 0;
+
+    const auto goodPath = writeFile ("pedal 2.0.syx", good);
+    const auto refusedPath = writeFile ("stand-in.syx", placeholder);
+    const auto missingPath = dir.getChildFile ("absent.syx").getFullPathName();
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray arguments;
+        ExitStatus status;
+        const char* says;   // on standard error when it fails, on standard output when not
+    };
+
+    const std::vector<Case> cases {
+        { "info",            { "--image", goodPath, "--info" },                  ExitStatus::ok, "Image:            file " },
+        { "write",           { "--image", goodPath, "--write", "2", "--yes" },   ExitStatus::ok, "pedal 2.0 - image from a file: 4 messages, 1216 bytes" },
+        { "missing, info",   { "--image", missingPath, "--info" },               ExitStatus::imageFileUnreadable, "absent.syx: there is no such file; nothing was sent" },
+        { "missing, write",  { "--image", missingPath, "-w", "2", "-y" },        ExitStatus::imageFileUnreadable, "there is no such file" },
+        { "folder",          { "--image", dir.getFullPathName(), "--info" },     ExitStatus::imageFileUnreadable, "a folder" },
+        { "refused, write",  { "--image", refusedPath, "-w", "2", "-y" },        ExitStatus::imageFileRefused, "stand-in.syx: this is not a firmware image for the pedal: at offset 1" },
+        { "refused, info",   { "--image", refusedPath, "--info" },               ExitStatus::imageFileRefused, "00 00 00" },
+        { "refused before the device is looked for", { "--image", refusedPath, "-w", "9", "-y" }, ExitStatus::imageFileRefused, "nothing was sent" },
+    };
+
+    // The built-in image must not be what a refused file falls back to.
+    TestImage builtInStandIn (smallImage());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VirtualMidiPorts ports (twoOutputs());
+        const auto result = runProgram (ports, builtInStandIn, c.arguments);
+
+        EXPECT_EQ ((int) result.status, (int) c.status) << result.err;
+        const auto& text = c.status == ExitStatus::ok ? result.out : result.err;
+        EXPECT_NE (text.find (c.says), std::string::npos) << text;
+
+        PedalImage::Bytes sent;
+        for (const auto& m : ports.sent())
+            sent.insert (sent.end(), m.bytes.begin(), m.bytes.end());
+
+        EXPECT_EQ (sent, c.arguments.contains ("--yes") && c.status == ExitStatus::ok ? good : PedalImage::Bytes {});
+    }
+
+    dir.deleteRecursively();
 }

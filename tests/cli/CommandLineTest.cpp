@@ -58,6 +58,24 @@ TEST (CommandLine, ParsesEachForm)
     }
 }
 
+TEST (CommandLine, ImageFileGoesWithInfoAndWrite)
+{
+    const std::vector<std::tuple<const char*, Action, const char*>> cases {
+        { "--image pedal.syx --info",                 Action::info,  "pedal.syx" },
+        { "--info --image=pedal.syx",                 Action::info,  "pedal.syx" },
+        { "--image \"my files/pedal 2.syx\" -w 2 -y", Action::write, "my files/pedal 2.syx" },
+        { "--write 2",                                Action::write, "" },
+    };
+
+    for (const auto& [arguments, action, file] : cases)
+    {
+        SCOPED_TRACE (arguments);
+        const auto parsed = parse (arguments);
+        EXPECT_EQ (parsed.action, action) << parsed.error;
+        EXPECT_EQ (parsed.imageFile, file);
+    }
+}
+
 TEST (CommandLine, RefusesWhatMakesNoSense)
 {
     const std::vector<std::pair<const char*, const char*>> cases {
@@ -74,6 +92,10 @@ TEST (CommandLine, RefusesWhatMakesNoSense)
         { "--write 1 --write 2",  "not several" },
         { "--help --list",        "not several" },
         { "--list --yes",         "--yes only goes with --write" },
+        { "--image",              "--image needs" },
+        { "--image= --info",      "--image needs" },
+        { "--list --image a.syx", "--image only goes with --info and --write" },
+        { "--image a.syx",        "say what to do" },
     };
 
     for (const auto& [arguments, error] : cases)

@@ -4,7 +4,33 @@
 set -u
 cli=$1 check=$2 scenario=$3
 . "$(dirname "$0")/../support/x11.sh"
+. "$(dirname "$0")/../support/pedal-image.sh"
 
+
+# write_and_check MESSAGES BYTES [--image FILE]: writes the image (the built-in one, or FILE) to
+# Midi Through and checks that it arrived whole, byte for byte, in order and paced.
+# Arrival times carry the guest's delivery delay: on a busy host one late arrival shortened the
+# next gap seen by up to 87 ms though the sender kept it. So each message is held to the sum of
+# the pauses since the first, which a late arrival cannot shorten; only the first one's own delay
+# can (seen: 9.5 ms), so 25 ms are allowed for it. A sender that skipped one data message's pause
+# would still be 209 ms short. The in-process tests check every gap.
+write_and_check()
+{
+    local messages=$1 bytes=$2
+    shift 2
+    start_checker --timeout 240 --from-first --jitter-ms 25 "$@"
+    "$cli" "$@" --write "Midi Through Port-0" --yes > out.txt 2> err.txt
+    status=$?
+    cat out.txt err.txt
+    [ "$status" -eq 0 ] || fail "the write ($*) ended with status $status, expected 0"
+    grep -q "^Update completed: $messages of $messages messages ($bytes of $bytes bytes)" out.txt || fail "no completion line"
+    grep -q "^progress 100 % ($messages of $messages messages)\$" out.txt || fail "no plain progress lines"
+    wait "$checker"
+    checked=$?
+    cat check.txt
+    [ "$checked" -eq 0 ] || fail "Midi Through did not receive the whole image ($*), byte for byte and paced"
+    grep -q "^messages $messages\$" check.txt || fail "expected $messages messages"
+}
 
 # start_checker ARGS...: listens on Midi Through until it is ready.
 start_checker()
@@ -22,23 +48,22 @@ list-and-write)
     cat list.txt
     grep -Eq '^[0-9]+  Midi Through Port-0$' list.txt || fail "--list did not show Midi Through Port-0"
 
-    # Arrival times carry the guest's delivery delay: on a busy host one late arrival shortened
-    # the next gap seen by up to 87 ms though the sender kept it. So each message is held to the
-    # sum of the pauses since the first, which a late arrival cannot shorten; only the first
-    # one's own delay can (seen: 9.5 ms), so 25 ms are allowed for it. A sender that skipped one
-    # data message's pause would still be 209 ms short. The in-process tests check every gap.
-    start_checker --timeout 240 --from-first --jitter-ms 25
-    "$cli" --write "Midi Through Port-0" --yes > out.txt 2> err.txt
+    write_and_check 396 236024
+
+    # An image file of another length and manufacturer ID, written whole; a missing and a refused
+    # file end with their own statuses and send nothing.
+    make_pedal_image pedal.syx 30 "$(file_image_id "$cli")"
+    make_pedal_image stand-in.syx 30 "00 00 00"
+    "$cli" --image absent.syx --write "Midi Through Port-0" --yes 2> err.txt
     status=$?
-    cat out.txt err.txt
-    [ "$status" -eq 0 ] || fail "the write ended with status $status, expected 0"
-    grep -q '^Update completed: 396 of 396 messages (236024 of 236024 bytes)' out.txt || fail "no completion line"
-    grep -q '^progress 100 % (396 of 396 messages)$' out.txt || fail "no plain progress lines"
-    wait "$checker"
-    checked=$?
-    cat check.txt
-    [ "$checked" -eq 0 ] || fail "Midi Through did not receive the whole image, paced"
-    grep -q '^messages 396$' check.txt || fail "expected 396 messages"
+    cat err.txt
+    [ "$status" -eq 8 ] || fail "a missing image file ended with status $status, expected 8"
+    "$cli" --image stand-in.syx --write "Midi Through Port-0" --yes 2> err.txt
+    status=$?
+    cat err.txt
+    [ "$status" -eq 9 ] || fail "a refused image file ended with status $status, expected 9"
+    grep -q 'at offset 1' err.txt || fail "the refusal did not say where the file breaks"
+    write_and_check 32 17988 --image pedal.syx
     ;;
 
 interrupt)

@@ -1,4 +1,5 @@
 #include "FirmwareFileTesting.h"
+#include "firmware/FileImage.h"
 
 #include <atomic>
 #include <chrono>
@@ -79,4 +80,14 @@ TEST (FirmwareFile, AnythingButARegularFileIsRefusedUnopened)
         expectRefused (path, "File " + path + " could not be read", "A firmware file was specified, but it could not be read.");
 
     EXPECT_FALSE (rescue.wasNeeded()) << "the source waited in open for a writer to the FIFO";
+
+    // Checked as a file image, the same cannot be read, and says so.
+    for (const auto& path : { fifo.getFullPathName(), juce::String ("/dev/null") })
+    {
+        const auto opened = FileImage::open (path);
+        EXPECT_EQ (opened.verdict, FileImage::Verdict::unreadable) << path;
+        EXPECT_TRUE (opened.reason.contains ("not a regular file")) << opened.reason;
+    }
+
+    EXPECT_FALSE (rescue.wasNeeded()) << "the check waited in open for a writer to the FIFO";
 }

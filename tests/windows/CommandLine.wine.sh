@@ -5,6 +5,7 @@
 set -u
 exe=$1
 . "$(dirname "$0")/wine.sh"
+. "$(dirname "$0")/../support/pedal-image.sh"
 
 check()
 {
@@ -24,4 +25,18 @@ check 2 "see ruvudadud-cli --help"  --no-such-option
 check 2 "see ruvudadud-cli --help"
 check 3 "there is no MIDI output"    --write "No such device" --yes
 check 3 "there is no MIDI output"    --write 1 --yes
+
+# Image files, named as a Windows program sees them: one it takes, one it refuses, one missing.
+images=$(mktemp -d)
+trap 'rm -rf "$images"' EXIT
+make_pedal_image "$images/pedal 2.syx" 4 "00 21 09"
+make_pedal_image "$images/stand-in.syx" 4 "00 00 00"
+good=$(winepath -w "$images/pedal 2.syx")
+refused=$(winepath -w "$images/stand-in.syx")
+check 0 "Messages:         6"       --image "$good" --info
+check 0 "Manufacturer ID:  00 21 09" --image "$good" --info
+check 3 "there is no MIDI output"   --image "$good" --write 1 --yes
+check 9 "at offset 1 (message 1)"   --image "$refused" --info
+check 9 "nothing was sent"          --image "$refused" --write 1 --yes
+check 8 "there is no such file"     --image "$(winepath -w "$images/absent.syx")" --info
 echo "PASS"

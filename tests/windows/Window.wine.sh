@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Ruvudadud.exe under Wine, through the same checks as the Linux binary: its title and 650 x 400
-# window, a second start, the close button (tests/app/MainWindow.test.sh), the title bar's
+# window, a second start, an image file given at start and at a second start, the close button
+# (tests/app/MainWindow.test.sh), the title bar's
 # shading, the window buttons and the help window (tests/style/Screenshots.test.sh); then the
 # update button, red with no device. The picture is kept as wine-main-window.png.
 #   Window.wine.sh <Ruvudadud.exe> <screenshots-dir>
@@ -25,12 +26,14 @@ chmod +x "$work/ruvudadud"
 # Under Wine on an X server with no window manager the window takes about 2 s to go back after
 # an outside resize (2.2 s measured, each time); on Linux it is back within the second.
 export RESIZE_SETTLE_SECONDS=5
+export NATIVE_PATH="winepath -w"
 bash "$here/../app/MainWindow.test.sh" "$work/ruvudadud" "$work" || exit 1
 bash "$here/../style/Screenshots.test.sh" "$work/ruvudadud" "$work" || exit 1
 
 mkdir -p "$shots"
 cp "$work/screenshots/main-window.png" "$shots/wine-main-window.png"
 cp "$work/screenshots/help-window.png" "$shots/wine-help-window.png"
+cp "$work/screenshots/window-with-image-file.png" "$shots/wine-window-with-image-file.png"
 echo "screenshot: $shots/wine-main-window.png"
 
 # With no device chosen the update button is red (and dimmed, being disabled): down its middle

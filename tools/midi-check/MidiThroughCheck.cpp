@@ -1,11 +1,12 @@
 /*
     Listens on a MIDI input (by default "Midi Through Port-0", which echoes whatever the
-    application sends to it) and checks what arrives against the built-in firmware image:
+    application sends to it) and checks what arrives against the built-in firmware image (or the
+    image in the --image FILE):
     whole messages, in image order, each gap at least n / 3 + 10 ms after an n-byte message.
 
         midi-through-check [--port NAME | --create NAME] [--timeout SECONDS] [--ready FILE]
                            [--partial] [--from-first] [--jitter-ms MS] [--started FILE]
-                           [--leave-after COUNT] [--stop-when FILE]
+                           [--leave-after COUNT] [--stop-when FILE] [--image FILE]
         midi-through-check --list-outputs
 
     --create NAME makes a device of its own instead (others list it as an output called NAME),
@@ -24,7 +25,7 @@
     sender that hurried, and a sender that shortens every pause by a little still fails.
 
     It writes the --ready FILE once it is listening (and the --started FILE when the first
-    message has come), then waits for the 396 messages, or, with --partial, for the timeout or
+    message has come), then waits for all of the image's messages, or, with --partial, for the timeout or
     the --stop-when FILE, and checks the messages that came. It prints one "key value" line per
     measurement and exits 0 when every check held.
 */
@@ -81,7 +82,7 @@ namespace
 int main (int argc, char* argv[])
 {
     juce::String portName ("Midi Through Port-0");
-    juce::File readyFile, startedFile, stopFile;
+    juce::File readyFile, startedFile, stopFile, imageFile;
     int timeoutSeconds = 150;
     bool partial = false;
     bool fromFirst = false;
@@ -116,6 +117,8 @@ int main (int argc, char* argv[])
             stopFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
             partial = true;
         }
+        else if (arg == "--image" && i + 1 < argc)
+            imageFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (arg == "--partial")
             partial = true;
         else if (arg == "--from-first")
@@ -133,7 +136,7 @@ int main (int argc, char* argv[])
         {
             std::cerr << "usage: midi-through-check [--port NAME | --create NAME] [--timeout SECONDS] [--ready FILE] [--partial]"
                          " [--from-first] [--jitter-ms MS] [--started FILE] [--leave-after COUNT]"
-                         " [--stop-when FILE]\n";
+                         " [--stop-when FILE] [--image FILE]\n";
             return 2;
         }
     }
@@ -160,7 +163,17 @@ int main (int argc, char* argv[])
     if (readyFile != juce::File())
         readyFile.replaceWithText ("listening\n");
 
-    const auto expected = ImageMessages::split (ZiduzOzurazFirmwareClass::code, sizeof (ZiduzOzurazFirmwareClass::code));
+    juce::MemoryBlock fileBytes;
+
+    if (imageFile != juce::File() && ! imageFile.loadFileAsData (fileBytes))
+    {
+        std::cerr << "midi-through-check: cannot read " << imageFile.getFullPathName() << "\n";
+        return 1;
+    }
+
+    const auto expected = imageFile != juce::File()
+                              ? ImageMessages::split (static_cast<const std::uint8_t*> (fileBytes.getData()), fileBytes.getSize())
+                              : ImageMessages::split (ZiduzOzurazFirmwareClass::code, sizeof (ZiduzOzurazFirmwareClass::code));
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
 
     while (juce::Time::getMillisecondCounterHiRes() < deadline && (partial || recorder.count() < expected.size()))

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+/**
+    Hands the command line of a second start (a firmware file to open) to the window that
+    already runs. On Windows the toolkit's single-instance service carries it itself and this
+    does nothing. On Linux that service only stops the second start, so a local socket carries
+    it: named after the user and the home folder (as the toolkit's lock is), and answering only
+    the same user. (InstanceHandOverLinux.cpp, InstanceHandOverWin32.cpp)
+*/
+namespace InstanceHandOver
+{
+    /** Before the toolkit starts: true when a running window took the command line, so this
+        process has nothing more to do.
+    */
+    bool giveToRunningInstance (const juce::String& commandLine);
+
+    /** While one exists, command lines handed over arrive through received, on the message thread. */
+    class Receiver final
+    {
+    public:
+        explicit Receiver (std::function<void (const juce::String&)> received);
+        ~Receiver();
+
+    private:
+        class Impl;
+        std::unique_ptr<Impl> impl;
+
+        JUCE_DECLARE_NON_COPYABLE (Receiver)
+    };
+}
