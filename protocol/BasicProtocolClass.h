@@ -2,6 +2,7 @@
 
 #include "ProtocolBaseClass.h"
 
+// Not used by either program: both send with BasicSysexProtocolClass.
 /**
     Sends an image as a plain byte stream in blocks of 64 bytes, 16 ms apart, ignoring any
     message framing. The worker stays alive after a pass and starts another one whenever Upload

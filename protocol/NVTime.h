@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+// Not used by either program: BasicSysexProtocolClass derives from it, but its pauses are PacingWait's.
 /**
     Millisecond timing on the toolkit's 32-bit millisecond counter. Holds no state; the time
     value inherited from juce::Time is never used. Safe from any thread.
