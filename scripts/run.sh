@@ -26,7 +26,7 @@ trap 'kill $app 2>/dev/null; stop_xvfb' EXIT INT TERM
 shot="$build/screenshots/run.png"
 mkdir -p "$(dirname "$shot")"
 for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name "^Devov Ezediz" >/dev/null 2>&1 && break
+    xdotool search --onlyvisible --pid "$app" >/dev/null 2>&1 && break
     sleep 0.1
 done
 sleep 1
