@@ -1,9 +1,19 @@
 #include "Application.h"
 
 #include "ContentComp.h"
+#include "transport/SystemMidi.h"
+
+#include <iostream>
 
 void Application::initialise (const juce::String& commandLine)
 {
+    // Said once, in words, before the toolkit's first listing: the library's own lines repeat
+    // on every listing and say little to a person.
+    SystemMidi::keepLibraryQuiet();
+
+    if (const auto reason = SystemMidi::unreachableReason(); reason.isNotEmpty())
+        std::cerr << getApplicationName() << ": no MIDI devices can be listed: " << reason << std::endl;
+
     mainWindow = std::make_unique<MainWindow> (commandLine);
     mainWindow->centreWithSize (MainWindow::width, MainWindow::height);
     mainWindow->setVisible (true);

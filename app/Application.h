@@ -15,8 +15,8 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
 
-    const juce::String getApplicationName() override { return "Ruvudadud by zavuded"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
+    const juce::String getApplicationName() override { return JUCE_APPLICATION_NAME_STRING; }
+    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
     bool moreThanOneInstanceAllowed() override { return false; }
     /** A second start: a firmware file on its command line is opened in this window. */
     void anotherInstanceStarted (const juce::String& commandLine) override;

@@ -269,17 +269,20 @@ void ContentComp::setUpdateButtonState (bool connected)
 
 void ContentComp::resized()
 {
+    using L = Layout;
     const auto w = getWidth();
+    const auto fullWidth = w - 2 * L::margin;
+    const auto buttonX = w - L::margin - L::buttonWidth;
 
-    infoLabel->setBounds (10, 15, w - 20, 50);
-    helpButton->setBounds (w - 104, 2, 94, 30);
-    step1Label->setBounds (10, infoLabel->getBottom() + 5, w - 20, 30);
-    midiInterface->setBounds (10, step1Label->getBottom() + 5, w - 20, midiInterface->getHeight());
-    step2Label->setBounds (10, midiInterface->getBottom() + 10, w - 20, 30);
-    updateButton->setBounds (w - 104, step2Label->getBottom() + 20, 94, 30);
-    progressBar->setBounds (10, step2Label->getBottom() + 20, w - 114, 30);
+    infoLabel->setBounds (L::margin, L::infoTop, fullWidth, L::infoHeight);
+    helpButton->setBounds (buttonX, L::helpTop, L::buttonWidth, L::rowHeight);
+    step1Label->setBounds (L::margin, infoLabel->getBottom() + L::gap, fullWidth, L::rowHeight);
+    midiInterface->setBounds (L::margin, step1Label->getBottom() + L::gap, fullWidth, midiInterface->getHeight());
+    step2Label->setBounds (L::margin, midiInterface->getBottom() + L::stepGap, fullWidth, L::rowHeight);
+    updateButton->setBounds (buttonX, step2Label->getBottom() + L::progressGap, L::buttonWidth, L::rowHeight);
+    progressBar->setBounds (L::margin, step2Label->getBottom() + L::progressGap, buttonX - L::margin, L::rowHeight);
 
-    helpWindow->centreWithSize (550, 400);
+    helpWindow->centreWithSize (L::helpWindowWidth, L::helpWindowHeight);
 }
 
 void ContentComp::buttonClicked (juce::Button* button)
@@ -300,7 +303,7 @@ void ContentComp::buttonClicked (juce::Button* button)
     else if (button == helpButton.get())
     {
         helpWindow->setVisible (! helpWindow->isVisible());
-        helpWindow->centreWithSize (550, 400);
+        helpWindow->centreWithSize (Layout::helpWindowWidth, Layout::helpWindowHeight);
     }
 }
 

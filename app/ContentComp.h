@@ -56,16 +56,39 @@ public:
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    /** The upload protocol; the main window stops its worker when it is closed. */
+    /** Ends an update under way after the message being sent (its pause included) and waits
+        for the worker: the one way an update is stopped, by the window's close and by this
+        panel's own end.
+    */
+    void stopUpload();
+
+    /** The upload protocol. */
     std::unique_ptr<ProtocolBaseClass> protocol;
 
     static const juce::Colour readyColour;     // a device is open
     static const juce::Colour notReadyColour;  // none is
 
+    /** Where the controls go, in pixels of the panel. The tests' click points
+        (tests/support/window-points.sh) are held to these.
+    */
+    struct Layout
+    {
+        static constexpr int margin = 10;          // left and right of every row
+        static constexpr int infoTop = 15;
+        static constexpr int infoHeight = 50;
+        static constexpr int helpTop = 2;
+        static constexpr int rowHeight = 30;       // labels, buttons, the bar
+        static constexpr int buttonWidth = 94;     // Help and update, in the right-hand column
+        static constexpr int gap = 5;              // below the information line and STEP1
+        static constexpr int stepGap = 10;         // above STEP2
+        static constexpr int progressGap = 20;     // above the bar and update (room for the bar's label)
+        static constexpr int helpWindowWidth = 550;
+        static constexpr int helpWindowHeight = 400;
+    };
+
 private:
     void setUpKeyboardAndScreenReaders();
     void setUpdateButtonState (bool connected);
-    void stopUpload();
     void useImage (std::unique_ptr<FirmwareBaseClass> image);
 
     std::unique_ptr<DoravHelpWindowClass> helpWindow;

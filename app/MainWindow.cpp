@@ -88,11 +88,8 @@ void MainWindow::focusGained (FocusChangeType cause)
 
 void MainWindow::closeButtonPressed()
 {
-    if (contentComp != nullptr && contentComp->protocol != nullptr)
-    {
-        contentComp->protocol->signalThreadShouldExit();
-        contentComp->protocol->waitForThreadToExit (5000);
-    }
+    if (contentComp != nullptr)
+        contentComp->stopUpload();
 
     juce::JUCEApplication::getInstance()->systemRequestedQuit();
 }

@@ -2,12 +2,8 @@
 add_executable (minimal-window-app tools/bench/MinimalWindowApp.cpp)
 target_link_libraries (minimal-window-app PRIVATE ruvudadud_core)
 
-# One whole upload pass, timed against its pacing floor (in memory, or on a named MIDI output).
-if (WIN32)
-    set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimeWin32.cpp)
-else()
-    set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimePosix.cpp)
-endif()
+# One whole upload pass, timed against its pacing floor (in memory, or on a named MIDI output);
+# the process's CPU time is read by the system's own file (RUVUDADUD_CPU_TIME_SOURCE).
 add_executable (upload-bench tools/bench/UploadBench.cpp ${RUVUDADUD_CPU_TIME_SOURCE})
 target_link_libraries (upload-bench PRIVATE ruvudadud_test_support ruvudadud_warnings)
 

@@ -12,14 +12,12 @@ file (GLOB_RECURSE RUVUDADUD_CORE_SOURCES CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/cli/*.cpp")
 list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX ".*/(app|cli)/Main(Win32)?\\.cpp$")
-list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX "${RUVUDADUD_OTHER_PLATFORMS_SOURCES}")
 
-# Platform files: the one named for this platform, or the toolkit's where there is none.
-if (CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX ".*/transport/SystemMidiToolkit\\.cpp$")
-else()
-    list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX ".*/transport/SystemMidiLinux\\.cpp$")
-endif()
+# A file named for a system comes in only through that system's list (cmake/Linux.cmake,
+# cmake/Windows.cmake). SystemMidiToolkit.cpp is for a system that has no list of its own yet.
+list (FILTER RUVUDADUD_CORE_SOURCES EXCLUDE REGEX "(Posix|Linux|Win32|Toolkit)\\.cpp$")
+list (TRANSFORM RUVUDADUD_PLATFORM_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+list (APPEND RUVUDADUD_CORE_SOURCES ${RUVUDADUD_PLATFORM_SOURCES})
 
 add_library (ruvudadud_core STATIC ${RUVUDADUD_CORE_SOURCES} "${RUVUDADUD_FIRMWARE_CPP}")
 add_dependencies (ruvudadud_core firmware_code)
@@ -37,8 +35,8 @@ target_compile_definitions (ruvudadud_core PUBLIC
     JUCE_USE_CURL=0
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STANDALONE_APPLICATION=1
-    JUCE_APPLICATION_NAME_STRING="Ruvudadud by zavuded"
-    JUCE_APPLICATION_VERSION_STRING="1.0")
+    JUCE_APPLICATION_NAME_STRING="${RUVUDADUD_DISPLAY_NAME}"
+    JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
 
 target_link_libraries (ruvudadud_core
     PRIVATE

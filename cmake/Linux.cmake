@@ -1,7 +1,21 @@
 # What the Linux build needs of its own: the image libraries the toolkit's Debian copy links from
-# the system, and the sources written for POSIX.
+# the system, and the sources written for Linux and POSIX, each named here (the common sources
+# leave out every file named for a system; tests/layers/PlatformFilesListed.test.sh checks that
+# each such file is named in one of the systems' lists).
 
-set (RUVUDADUD_OTHER_PLATFORMS_SOURCES ".*Win32(Test)?\\.cpp$")
+set (RUVUDADUD_PLATFORM_SOURCES
+    app/InstanceHandOverLinux.cpp
+    app/QueuedInputWatchLinux.cpp
+    cli/ProcessConsolePosix.cpp
+    firmware/RegularFilePosix.cpp
+    protocol/PacingWaitPosix.cpp
+    transport/SystemMidiLinux.cpp)
+set (RUVUDADUD_PLATFORM_TEST_SOURCES
+    tests/app/InstanceHandOverLinuxTest.cpp
+    tests/app/QueuedInputWatchLinuxTest.cpp
+    tests/firmware/FirmwareFormFilePosixTest.cpp
+    tests/protocol/EarlyWakeUpPosixTest.cpp)
+set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimePosix.cpp)
 set (RUVUDADUD_IMAGE_LIBRARIES juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 set (RUVUDADUD_PACKAGING_RULES cmake/Install.cmake)
 set (RUVUDADUD_APP_MAIN app/Main.cpp)

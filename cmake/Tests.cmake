@@ -5,7 +5,9 @@ include (GoogleTest)
 
 file (GLOB_RECURSE RUVUDADUD_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
 list (FILTER RUVUDADUD_TEST_SOURCES EXCLUDE REGEX ".*/tests/support/[^/]*\\.cpp$")
-list (FILTER RUVUDADUD_TEST_SOURCES EXCLUDE REGEX "${RUVUDADUD_OTHER_PLATFORMS_SOURCES}")
+list (FILTER RUVUDADUD_TEST_SOURCES EXCLUDE REGEX "(Posix|Linux|Win32)Test\\.cpp$")
+list (TRANSFORM RUVUDADUD_PLATFORM_TEST_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+list (APPEND RUVUDADUD_TEST_SOURCES ${RUVUDADUD_PLATFORM_TEST_SOURCES})
 
 add_executable (ruvudadud_tests ${RUVUDADUD_TEST_SOURCES})
 target_link_libraries (ruvudadud_tests PRIVATE ruvudadud_test_support ruvudadud_warnings GTest::gtest)
@@ -46,4 +48,11 @@ foreach (script IN LISTS RUVUDADUD_SCRIPT_TESTS)
     add_test (NAME "${subsystem}.${name}" COMMAND bash "${script}" "$<TARGET_FILE:Ruvudadud>" "${CMAKE_CURRENT_BINARY_DIR}")
     # Alone on the machine: they time real windows and a real sequencer in an emulated VM.
     set_tests_properties ("${subsystem}.${name}" PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+
+    # Those that run in the ALSA VM carry its timing: labelled, so that they can be picked
+    # (ctest -L vm) and a failure of theirs run once more (scripts/test.sh).
+    file (STRINGS "${script}" uses_vm REGEX "alsa-vm-host\\.sh")
+    if (uses_vm)
+        set_tests_properties ("${subsystem}.${name}" PROPERTIES LABELS vm)
+    endif()
 endforeach()

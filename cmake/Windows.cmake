@@ -2,8 +2,23 @@
 # and libjpeg built from Debian's sources (CMAKE_PREFIX_PATH names them), the sources written for
 # Windows, the programs' icon and version resources, and tools that must run on the build machine.
 
-# Outputs go through winmm (SystemMidiWin32.cpp), not the toolkit's MidiOutput.
-set (RUVUDADUD_OTHER_PLATFORMS_SOURCES ".*(Posix|Linux)(Test)?\\.cpp$|.*/transport/SystemMidiToolkit\\.cpp$")
+# The sources written for Windows, each named here. Outputs go through winmm (SystemMidiWin32.cpp),
+# not the toolkit's MidiOutput.
+set (RUVUDADUD_PLATFORM_SOURCES
+    app/InstanceHandOverWin32.cpp
+    app/QueuedInputWatchWin32.cpp
+    cli/ProcessConsoleWin32.cpp
+    firmware/RegularFileWin32.cpp
+    protocol/PacingWaitWin32.cpp
+    transport/SystemMidiWin32.cpp
+    transport/WinmmLongMessageWin32.cpp
+    transport/WinmmOutputPortWin32.cpp)
+set (RUVUDADUD_PLATFORM_TEST_SOURCES
+    tests/cli/ProcessConsoleWin32Test.cpp
+    tests/firmware/FirmwareFormFileWin32Test.cpp
+    tests/transport/WinmmLongMessageWin32Test.cpp
+    tests/transport/WinmmOutputPortWin32Test.cpp)
+set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimeWin32.cpp)
 set (RUVUDADUD_PACKAGING_RULES cmake/WindowsPackaging.cmake)
 set (RUVUDADUD_APP_MAIN app/MainWin32.cpp)
 

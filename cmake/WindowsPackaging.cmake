@@ -34,7 +34,7 @@ configure_file ("${RUVUDADUD_PACKAGING}/windows/icon.rc.in" "${CMAKE_CURRENT_BIN
 set_source_files_properties ("${CMAKE_CURRENT_BINARY_DIR}/windows/icon.rc" PROPERTIES OBJECT_DEPENDS "${RUVUDADUD_ICO}")
 
 set (RUVUDADUD_RC_NAME ruvudadud-cli)
-set (RUVUDADUD_RC_DESCRIPTION "Ruvudadud by zavuded, command line")
+set (RUVUDADUD_RC_DESCRIPTION "${RUVUDADUD_DISPLAY_NAME}, command line")
 configure_file ("${RUVUDADUD_PACKAGING}/windows/version.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/windows/ruvudadud-cli-version.rc" @ONLY)
 
 foreach (program Ruvudadud ruvudadud-cli)
@@ -61,10 +61,10 @@ set (CPACK_RESOURCE_FILE_LICENSE "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE")
 set (CPACK_STRIP_FILES ON)
 
 # The Start-menu entry opens the window.
-set (CPACK_PACKAGE_EXECUTABLES Ruvudadud "Ruvudadud by zavuded")
+set (CPACK_PACKAGE_EXECUTABLES Ruvudadud "${RUVUDADUD_DISPLAY_NAME}")
 
-set (CPACK_NSIS_DISPLAY_NAME "Ruvudadud by zavuded ${PROJECT_VERSION}")
-set (CPACK_NSIS_PACKAGE_NAME "Ruvudadud by zavuded")
+set (CPACK_NSIS_DISPLAY_NAME "${RUVUDADUD_DISPLAY_NAME} ${PROJECT_VERSION}")
+set (CPACK_NSIS_PACKAGE_NAME "${RUVUDADUD_DISPLAY_NAME}")
 set (CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set (CPACK_NSIS_MUI_ICON "${RUVUDADUD_ICO}")
 set (CPACK_NSIS_MUI_UNIICON "${RUVUDADUD_ICO}")

@@ -24,13 +24,13 @@ if [ "$(id -u)" -eq 0 ]; then
         || echo "test: the ALSA VM did not start; its tests will say why they are skipped"
 fi
 
-# The tests in the emulated VM carry its timing; one of them that failed gets one more run, and
-# both runs' output stays in the log (scripts/vm-steady.sh shows how often each one fails). Any
-# other failure fails the command at once.
-vm_tests='^(transport\.AlsaThrough|app\.UpdateOverMidiThrough|app\.DevicesComeAndGo|app\.DeviceThatResets|app\.KeyboardOverMidiThrough|cli\.CommandLineOverMidiThrough)$'
+# The tests in the emulated VM (ctest label vm) carry its timing; one of them that failed gets one
+# more run, and both runs' output stays in the log (scripts/vm-steady.sh shows how often each one
+# fails). Any other failure fails the command at once.
 if ! (cd "$build" && ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"); then
     failed=$(cut -d: -f2 "$build/Testing/Temporary/LastTestsFailed.log")
-    if [ -z "$failed" ] || echo "$failed" | grep -q -v -E "$vm_tests"; then
+    vm_tests=$(cd "$build" && ctest -N -L vm | sed -n 's/^ *Test *#[0-9]*: //p')
+    if [ -z "$failed" ] || grep -q -v -x -F -f <(echo "$vm_tests") <<<"$failed"; then
         exit 1
     fi
     echo "test: once more, the VM tests that failed: $(echo $failed)"

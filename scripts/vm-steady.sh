@@ -8,7 +8,6 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd -P)
 build="$top/build"
 rounds=${1:-10}
-tests=(transport.AlsaThrough app.UpdateOverMidiThrough app.DevicesComeAndGo app.DeviceThatResets app.KeyboardOverMidiThrough cli.CommandLineOverMidiThrough)
 out="$build/vm-steady"
 
 "$top/scripts/setup.sh" "$build" || { echo "vm-steady: the build failed"; exit 1; }
@@ -17,14 +16,17 @@ out="$build/vm-steady"
 trap stop_xvfb EXIT
 start_xvfb_if_needed
 
+# The tests labelled vm (cmake/Tests.cmake labels those that run in the ALSA VM).
+mapfile -t tests < <(cd "$build" && ctest -N -L vm | sed -n 's/^ *Test *#[0-9]*: //p')
+[ ${#tests[@]} -gt 0 ] || { echo "vm-steady: no test is labelled vm"; exit 1; }
+
 rm -rf "$out"
 mkdir -p "$out"
-pattern="^($(IFS='|'; echo "${tests[*]}" | sed 's/\./\\./g'))\$"
 
 for round in $(seq 1 "$rounds"); do
     echo "vm-steady: round $round of $rounds ($(date -u +%H:%M:%S), load $(cut -d' ' -f1 /proc/loadavg))"
     # Verbose, so that what a passing test had to do again (a click that brought no list) shows.
-    (cd "$build" && ctest -V --timeout 600 -R "$pattern") > "$out/round-$round.txt" 2>&1
+    (cd "$build" && ctest -V --timeout 600 -L vm) > "$out/round-$round.txt" 2>&1
     # The next round clears the tests' folders: keep this round's screens, a stall's among them.
     mkdir -p "$out/round-$round"
     for shot in "$build"/alsa-vm-*/vm-*.png; do

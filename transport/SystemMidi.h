@@ -18,4 +18,10 @@ namespace SystemMidi
         a person can act on.
     */
     juce::String unreachableReason();
+
+    /** For the window program, which lists devices through the toolkit: keeps the system MIDI
+        library's own error lines off the terminal for the rest of the run (they repeat on every
+        listing); the program says unreachableReason() once instead.
+    */
+    void keepLibraryQuiet();
 }

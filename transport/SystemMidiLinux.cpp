@@ -4,6 +4,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -22,13 +23,18 @@ namespace
 {
     extern "C" void quietAlsaErrors (const char*, int, const char*, int, const char*, ...) {}
 
+    std::atomic<bool> keptQuiet { false };
+
     snd_seq_t* openSequencer (int& error)
     {
         // The library prints its own lines for a failed open; the caller says what matters.
         snd_lib_error_set_handler (quietAlsaErrors);
         snd_seq_t* seq = nullptr;
         error = snd_seq_open (&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK);
-        snd_lib_error_set_handler (nullptr);
+
+        if (! keptQuiet)
+            snd_lib_error_set_handler (nullptr);
+
         return error < 0 ? nullptr : seq;
     }
 
@@ -208,4 +214,10 @@ juce::String SystemMidi::unreachableReason()
                + "); add the user to the group that owns it (usually \"audio\") and log in again";
 
     return "the ALSA MIDI sequencer cannot be opened (/dev/snd/seq: " + why + ")";
+}
+
+void SystemMidi::keepLibraryQuiet()
+{
+    keptQuiet = true;
+    snd_lib_error_set_handler (quietAlsaErrors);
 }

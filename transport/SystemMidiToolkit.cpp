@@ -61,3 +61,8 @@ juce::String SystemMidi::unreachableReason()
 {
     return {};
 }
+
+void SystemMidi::keepLibraryQuiet()
+{
+    // Nothing prints on its own here.
+}

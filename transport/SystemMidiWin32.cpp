@@ -106,3 +106,8 @@ juce::String SystemMidi::unreachableReason()
     // winmm is part of every Windows; with no device the lists are just empty.
     return {};
 }
+
+void SystemMidi::keepLibraryQuiet()
+{
+    // Nothing prints on its own here.
+}

@@ -43,7 +43,7 @@ sleep 1
 mark_shown "$id" help || fail "the focus did not come back to Help"
 
 # A click on the STEP2 caption leaves the focus on Help and takes the mark away.
-xdotool mousemove --window "$id" 60 210 click 1
+xdotool mousemove --window "$id" $STEP2_POINT click 1
 sleep 1
 mark_shown "$id" help && fail "the mark stayed after a click"
 

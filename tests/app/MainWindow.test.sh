@@ -43,7 +43,7 @@ wait_for_window "pedal-a - image from a file, 5 messages" 20 "$app" >/dev/null \
 
 # The close button is the first of the three on the left of the 26-pixel title bar, 4 pixels in
 # from the 4-pixel frame.
-xdotool mousemove --window "$id" 19 17 click 1
+xdotool mousemove --window "$id" $CLOSE_POINT click 1
 wait_for_exit "$app" 10 || fail "the close button did not end the process"
 [ "$EXIT_STATUS" -eq 0 ] || fail "the process ended with status $EXIT_STATUS after the close button, expected 0"
 

@@ -42,8 +42,8 @@ read -r r g b <<<"$(pixel 19 17)"
 read -r r2 g2 b2 <<<"$(pixel 110 17)"
 [ "$r" != "$r2" ] || [ "$g" != "$g2" ] || [ "$b" != "$b2" ] || fail "no button drawn at the close button's place"
 
-# The Help button (94 x 30 at (538, 2) in the panel, which starts at (4, 30)) shows the help window.
-xdotool mousemove --window "$id" 589 47 click 1
+# The Help button shows the help window.
+xdotool mousemove --window "$id" $HELP_POINT click 1
 help=$(wait_for_window "Firmware Update Help" 10 "$app") || fail "the Help button showed no help window"
 sleep 1
 import -window "$help" "$shots/help-window.png" || fail "could not take the help window's screenshot"

@@ -34,7 +34,7 @@ choose_output()
     # Down and opens the list on Return: never send one to a list that is not there. A click
     # that brought no list in 10 s is made again, as a person would (and said, so that it shows).
     for click in 1 2 3; do
-        xdotool mousemove --window "$id" 325 170 click 1
+        xdotool mousemove --window "$id" $SELECTOR_POINT click 1
         list=$(wait_for_list "$id" 10) && break
         echo "choose_output: no list 10 s after click $click on the selector" >&2
         what_the_guest_is_doing "$(xdotool getwindowpid "$id" 2>/dev/null)" >&2
@@ -163,7 +163,7 @@ press_update()
 {
     local id=$1 started=${2:-} click
     for click in 1 2 3; do
-        xdotool mousemove --window "$id" 589 260 click 1
+        xdotool mousemove --window "$id" $UPDATE_POINT click 1
         [ -n "$started" ] || return 0
         for _ in $(seq 1 50); do
             [ -f "$started" ] && return 0
@@ -177,6 +177,6 @@ press_update()
 
 press_close()
 {
-    xdotool mousemove --window "$1" 19 17 click 1
+    xdotool mousemove --window "$1" $CLOSE_POINT click 1
 }
 

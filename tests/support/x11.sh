@@ -1,4 +1,5 @@
 # Helpers for tests that drive the real binary under X (sourced, not run).
+. "$(dirname "${BASH_SOURCE[0]}")/window-points.sh"
 # Each test gets a fresh HOME so the single-instance lock and any toolkit files stay its own.
 
 require_display()

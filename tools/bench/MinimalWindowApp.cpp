@@ -6,7 +6,7 @@
 struct MinimalWindowApp final : juce::JUCEApplication
 {
     const juce::String getApplicationName() override { return "Minimal window"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
+    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
 
     void initialise (const juce::String&) override
     {

@@ -36,11 +36,10 @@ id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
 sleep 1
 echo "wakeups-idle $(wakeups_per_second "$app")"
 
-# The selector's middle, in the window: the panel at (4, 30), the selector at (10, 125), 622 x 30.
-"$build/list-latency" "$id" 325 170 "$clicks" | stdbuf -oL sed -n 's/^click-to-list-ms /list-idle /p'
+"$build/list-latency" "$id" $SELECTOR_POINT "$clicks" | stdbuf -oL sed -n 's/^click-to-list-ms /list-idle /p'
 choose_output "$id" "$build/midi-through-check" "Midi Through Port-0"
 echo "wakeups-open $(wakeups_per_second "$app")"
-"$build/list-latency" "$id" 325 170 "$clicks" | stdbuf -oL sed -n 's/^click-to-list-ms /list-open /p'
+"$build/list-latency" "$id" $SELECTOR_POINT "$clicks" | stdbuf -oL sed -n 's/^click-to-list-ms /list-open /p'
 
 kill "$app"
 wait "$app" 2>/dev/null
