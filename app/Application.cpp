@@ -12,7 +12,7 @@ void Application::initialise (const juce::String& commandLine)
     SystemMidi::keepLibraryQuiet();
 
     if (const auto reason = SystemMidi::unreachableReason(); reason.isNotEmpty())
-        std::cerr << getApplicationName() << ": no MIDI devices can be listed: " << reason << std::endl;
+        std::cerr << "ruvudadud: no MIDI devices can be listed: " << reason << std::endl;
 
     mainWindow = std::make_unique<MainWindow> (commandLine);
     mainWindow->centreWithSize (MainWindow::width, MainWindow::height);
