@@ -97,6 +97,10 @@ public:
 
     ~Impl() override
     {
+        // Shutting the socket down wakes the thread's wait at once: the program's end is not
+        // held up, and an idle window is not woken to look.
+        signalThreadShouldExit();
+        ::shutdown (listener.fd, SHUT_RDWR);
         stopThread (2000);
     }
 
@@ -105,7 +109,7 @@ private:
     {
         while (! threadShouldExit())
         {
-            if (! waitFor (listener.fd, POLLIN, 100))
+            if (! waitFor (listener.fd, POLLIN, -1))
                 continue;
 
             Socket peer;
