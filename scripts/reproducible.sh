@@ -8,7 +8,8 @@
 # The first clone builds with ccache as the scripts do (paths relative to CCACHE_BASEDIR) from
 # an empty cache of its own, the second without ccache: every object is compiled twice, none is
 # taken from the other build, and the package does not depend on whether ccache was used.
-# It builds twice (about 25 minutes on 2 cores), so it is not part of the test command.
+# It builds twice (31 minutes on 2 cores shared with another build), so it is not part of the
+# test command.
 #
 #   scripts/reproducible.sh [work-dir]     (default: a new temporary folder, removed when equal)
 set -euo pipefail
