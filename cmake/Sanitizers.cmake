@@ -9,3 +9,10 @@ elseif (RUVUDADUD_SANITIZER STREQUAL "thread")
 elseif (NOT RUVUDADUD_SANITIZER STREQUAL "")
     message (FATAL_ERROR "RUVUDADUD_SANITIZER must be empty, 'address' or 'thread'")
 endif()
+
+# Line tables are all that a sanitizer's report reads (each frame's file and line, inlined
+# frames included; without them inlined frames vanish from the stack). Full debug information
+# made the objects about twice as large for nothing more in the report.
+if (RUVUDADUD_SANITIZER)
+    add_compile_options (-g1)
+endif()

@@ -22,6 +22,10 @@ set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimeWin32.cpp)
 set (RUVUDADUD_PACKAGING_RULES cmake/WindowsPackaging.cmake)
 set (RUVUDADUD_APP_MAIN app/MainWin32.cpp)
 
+# No debug information: the programs are tried under Wine and shipped stripped, and nothing
+# reads it. -g0 undoes the build type's -g.
+add_compile_options ($<$<COMPILE_LANGUAGE:C,CXX>:-g0>)
+
 set (ZLIB_USE_STATIC_LIBS ON)
 find_package (ZLIB REQUIRED)
 find_package (PNG REQUIRED)

@@ -71,6 +71,10 @@ set (CPACK_NSIS_MUI_UNIICON "${RUVUDADUD_ICO}")
 set (CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\Ruvudadud.exe")
 set (CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 
+# The installed files get the time they are installed, not the time they were built: the
+# installer then holds no time of the build, and the same sources make the same installer.
+set (CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "SetDateSave off")
+
 # NSIS makes a 32-bit installer unless told otherwise; a 64-bit one runs wherever the programs
 # do, also on a Wine with no 32-bit half (Debian's wine64 alone).
 set (CPACK_NSIS_DEFINES "Target amd64-unicode")

@@ -20,18 +20,23 @@ packages=(
     nsis  # the installer
 )
 
+. "$top/scripts/phases.sh"
 . "$top/scripts/install-packages.sh"
-install_packages "${packages[@]}"
+phase "Windows packages" install_packages "${packages[@]}"
 
 toolchain="$top/cmake/toolchain-mingw64.cmake"
 deps="$build/deps"
 
 . "$top/scripts/windows-deps.sh"
-build_windows_deps "$deps" "$toolchain"
+phase "Windows image libraries" build_windows_deps "$deps" "$toolchain"
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR="$top"
+# Times compiled into the programs are the last commit's, so that a build can be repeated
+# (cmake/Reproducible.cmake).
+epoch=$(git -C "$top" log -1 --format=%ct 2>/dev/null || true)
+[ -n "${SOURCE_DATE_EPOCH:-}" ] || [ -z "$epoch" ] || export SOURCE_DATE_EPOCH="$epoch"
 
 # The toolkit's CMake package is the build machine's, with its juceaide; a cross-build does not
 # look in the machine's multiarch folder by itself.
@@ -44,8 +49,8 @@ elif [ $# -gt 0 ]; then
     cmake "$build" "$@"
 fi
 
-cmake --build "$build" --parallel "${RUVUDADUD_JOBS:-2}"
+phase "Windows build" cmake --build "$build" --parallel "${RUVUDADUD_JOBS:-2}"
 
 # The installer (CPack's NSIS generator): build-windows/Ruvudadud-1.0-win64.exe.
-(cd "$build" && cpack -G NSIS >/dev/null)
+phase "Windows installer" env -C "$build" cpack -G NSIS >/dev/null
 echo "build-windows: $(ls "$build"/Ruvudadud-*-win64.exe)"

@@ -18,17 +18,20 @@ for arg in "$@"; do
     esac
 done
 
+. "$top/scripts/phases.sh"
 . "$top/scripts/xvfb.sh"
-trap stop_xvfb EXIT
+phases_begin
+trap 'stop_xvfb; phases_print' EXIT
 start_xvfb_if_needed
 
 run()
 {
-    local kind=$1 build="$top/build-$2"
+    local kind=$1 build="$top/build-$2" name=$3
     echo "== $kind: building in $build"
-    RUVUDADUD_BUILD_TARGETS=ruvudadud_tests "$top/scripts/setup.sh" "$build" -DRUVUDADUD_SANITIZER="$kind"
+    phase "$name build" env RUVUDADUD_BUILD_TARGETS=ruvudadud_tests \
+        "$top/scripts/setup.sh" "$build" -DRUVUDADUD_SANITIZER="$kind"
     echo "== $kind: running the tests"
-    "$build/ruvudadud_tests" --gtest_filter="$filter"
+    phase "$name tests" "$build/ruvudadud_tests" --gtest_filter="$filter"
 }
 
 supp="$top/tools/sanitizers"
@@ -38,9 +41,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1 ${UBSAN_OPTIONS:-}"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp ${TSAN_OPTIONS:-}"
 
 case $which in
-    address) run address asan ;;
-    thread) run thread tsan ;;
-    all) run address asan; run thread tsan ;;
+    address) run address asan "ASan+UBSan" ;;
+    thread) run thread tsan "TSan" ;;
+    all) run address asan "ASan+UBSan"; run thread tsan "TSan" ;;
 esac
 
 echo "== sanitizers: clean"

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages (when missing), then configures and
-# builds it. Used by run.sh and test.sh; safe to run again.
+# builds it. Used by run.sh and test.sh; safe to run again. --packages-only stops after the
+# packages.
 #
 #   scripts/setup.sh [build-dir] [extra cmake arguments...]
+#   scripts/setup.sh --packages-only
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
+packages_only=0
+[ "${1:-}" != --packages-only ] || { packages_only=1; shift; }
 build=${1:-"$top/build"}
 shift || true
 
@@ -20,22 +24,17 @@ packages=(
     dpkg-dev desktop-file-utils lintian man-db  # the .deb and its checks (tests/packaging)
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "setup: installing from Debian's packages: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+. "$top/scripts/install-packages.sh"
+install_packages "${packages[@]}"
+[ "$packages_only" -eq 0 ] || exit 0
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR="$top"
+# Times compiled into the programs are the last commit's, so that a build can be repeated
+# (cmake/Reproducible.cmake).
+epoch=$(git -C "$top" log -1 --format=%ct 2>/dev/null || true)
+[ -n "${SOURCE_DATE_EPOCH:-}" ] || [ -z "$epoch" ] || export SOURCE_DATE_EPOCH="$epoch"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$top" -B "$build" -G Ninja "${launcher[@]}" "$@"

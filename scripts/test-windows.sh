@@ -27,10 +27,14 @@ for arg in "$@"; do
     esac
 done
 
+. "$top/scripts/phases.sh"
+phases_begin
+trap phases_print EXIT
+
 "$top/scripts/build-windows.sh" "$build"
 
 . "$top/scripts/install-packages.sh"
-install_packages wine wine64 xvfb xdotool x11-utils imagemagick
+phase "Wine packages" install_packages wine wine64 xvfb xdotool x11-utils imagemagick
 
 . "$top/scripts/xvfb.sh"
 
@@ -44,14 +48,13 @@ finish()
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     stop_xvfb
+    phases_print
 }
 trap finish EXIT
 start_xvfb_if_needed
 
 rm -rf "$WINEPREFIX"
-started=$(date +%s)
-wineboot --init >/dev/null 2>&1
-echo "test-windows: Wine prefix ready in $(( $(date +%s) - started )) s"
+phase "Wine prefix" wineboot --init >/dev/null 2>&1
 
 failed=()
 
@@ -62,7 +65,7 @@ step()
     local begun
     begun=$(date +%s)
     echo "== $name"
-    if "$@"; then
+    if phase "Wine: $name" "$@"; then
         echo "-- $name: passed ($(( $(date +%s) - begun )) s)"
     else
         echo "-- $name: FAILED ($(( $(date +%s) - begun )) s)"
