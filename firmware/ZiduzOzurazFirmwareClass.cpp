@@ -6,7 +6,7 @@ ZiduzOzurazFirmwareClass::ZiduzOzurazFirmwareClass()
     : FirmwareBaseClass ("ZiduzOzuraz", "1.0.03", 1806)
 {
     codePtr = code;
-    size = 236024;
+    size = (juce::int64) ImageFraming::BuiltIn::size;
 }
 
 ZiduzOzurazFirmwareClass::~ZiduzOzurazFirmwareClass() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareBaseClass.h"
+#include "ImageFraming.h"
 
 /**
     The image compiled into the application. Its bytes come from a build step: the .syx file
@@ -12,7 +13,7 @@ public:
     ZiduzOzurazFirmwareClass();
     ~ZiduzOzurazFirmwareClass() override;
 
-    static const unsigned char code[236024];
+    static const unsigned char code[ImageFraming::BuiltIn::size];
 
     /** The product name every front end shows for this image (the image's own differs). */
     static const char* const shownProduct;

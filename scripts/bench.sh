@@ -7,8 +7,9 @@
 #   5. a click on the output selector to its list on screen (in tools/alsa-vm)
 #   6. how often the idle window's threads wake, nothing open and a device open (in tools/alsa-vm)
 #   7. the Windows build under Wine: row 1's pass and figures, and the installer's size
-# Takes about 5 minutes once built: two whole passes of about 83 s each, plus the VM's boot and
-# three starts of the application in it; row 7 adds one more pass.
+# Takes about 6 to 8 minutes once built: two whole passes of about 83 s each, seven start-ups of
+# each program, the VM's boot, three starts of the application in it and forty clicks on its
+# selector; row 7 adds one more pass. While it runs it says which rows it is measuring.
 # Rows 2, 4, 5 and 6 need root (the VM); without it they say why they were skipped. Row 7 needs
 # the Windows build (build-windows/, from scripts/build-windows.sh; --windows makes it first).
 # The table is also written to build/bench/table.md.
@@ -21,6 +22,20 @@ out="$build/bench"
 stop_runs=3
 list_clicks=20
 startup_runs=7
+
+# What a pass is: its messages, and the pause after the last one (a closing message's).
+pass_messages=396
+last_pause_ms=13
+
+# The goals, each compared and printed from here.
+goal_pace_ratio=1.002     # T / F (rows 1a, 7a)
+goal_gap_ms=0             # smallest gap minus its required wait, at least (rows 1b, 7b)
+goal_cpu_s=0.1            # CPU time of a pass (rows 1d, 7d)
+goal_startup_ratio=1.2    # start-up, ours / minimal app (row 3a)
+goal_memory_ratio=1.3     # peak memory, ours / minimal app (row 3b)
+data_pause_ms=209         # row 4: a data message's pause, which the worker finishes, plus
+stop_allowance_ms=50      #   an allowance for the rest
+goal_stop_ms=$((data_pause_ms + stop_allowance_ms))
 
 note() { echo "bench: $*" >&2; }
 
@@ -46,12 +61,14 @@ value() { awk -v k="$1" '$1 == k { print $2; exit }' "$2"; }
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 # met TEST: "yes" when the awk condition holds.
 met() { awk "BEGIN { exit !($1) }" && echo yes || echo no; }
+# median: the middle one of the numbers on standard input, the lower middle one of an even count.
+median() { sort -n | awk '{ a[NR] = $1 } END { if (NR > 0) print a[int((NR + 1) / 2)] }'; }
 
 rows=()
 row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
 
-# --- 1. pacing on in-memory ports -----------------------------------------------------------
-note "1/4: a whole pass on in-memory ports (about 83 s)"
+# --- row 1: pacing on in-memory ports -------------------------------------------------------
+note "row 1: a whole pass on in-memory ports (about 83 s)"
 timeout 300 "$build/upload-bench" | tee "$out/pacing.txt" >&2
 pacing_status=${PIPESTATUS[0]}
 
@@ -60,7 +77,7 @@ pacing_rows()
 {
     local n=$1 where=$2 file=$3 status=$4
     if [ "$(value result "$file")" != ok ]; then
-        row "$n" "Pacing, $where" "FAILED (status $status, see $file)" "≤ 1.002" "no"
+        row "$n" "Pacing, $where" "FAILED (status $status, see $file)" "≤ $goal_pace_ratio" "no"
         return
     fi
     local f t ratio smallest mean largest cpu
@@ -71,17 +88,17 @@ pacing_rows()
     mean=$(value mean-gap-excess-ms "$file")
     largest=$(value largest-gap-excess-ms "$file")
     cpu=$(value cpu-s "$file")
-    row "${n}a" "Pacing, $where: T / F" "$(calc %.5f "$ratio") (T $(calc %.1f "$t") ms, F $(calc %.0f "$f") ms)" "≤ 1.002" "$(met "$ratio <= 1.002")"
-    row "${n}b" "Pacing, $where: smallest gap minus its required wait" "$(calc %.3f "$smallest") ms" "≥ 0 ms" "$(met "$smallest >= 0")"
+    row "${n}a" "Pacing, $where: T / F" "$(calc %.5f "$ratio") (T $(calc %.1f "$t") ms, F $(calc %.0f "$f") ms)" "≤ $goal_pace_ratio" "$(met "$ratio <= $goal_pace_ratio")"
+    row "${n}b" "Pacing, $where: smallest gap minus its required wait" "$(calc %.3f "$smallest") ms" "≥ $goal_gap_ms ms" "$(met "$smallest >= $goal_gap_ms")"
     row "${n}c" "Pacing, $where: excess per message, mean / largest" "$(calc %.3f "$mean") / $(calc %.3f "$largest") ms" "(none)" "-"
-    row "${n}d" "CPU time of the process during the pass, $where" "$(calc %.3f "$cpu") s" "≤ 0.1 s" "$(met "$cpu <= 0.1")"
+    row "${n}d" "CPU time of the process during the pass, $where" "$(calc %.3f "$cpu") s" "≤ $goal_cpu_s s" "$(met "$cpu <= $goal_cpu_s")"
     row "${n}e" "Presence checks of one pass ($(value presence-checks-per-pass "$file")), $where" "$(calc %.3f "$(value presence-checks-ms "$file")") ms" "(none)" "-"
 }
 
 pacing_rows 1 "in-memory ports" "$out/pacing.txt" "$pacing_status"
 
-# --- 3. start-up and footprint --------------------------------------------------------------
-note "3/4: start-up to first frame and memory against the minimal application ($startup_runs runs each, alternating)"
+# --- row 3: start-up and footprint ----------------------------------------------------------
+note "row 3: start-up to first frame and memory against the minimal application ($startup_runs runs each, alternating)"
 . "$top/scripts/xvfb.sh"
 trap stop_xvfb EXIT
 
@@ -99,29 +116,30 @@ if start_xvfb_if_needed; then
     cat "$out/startup.txt" >&2
 
     if [ "$startup_ok" = yes ]; then
-        median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-        ours_ms=$(awk '$1 == "Ruvudadud" { print $2 }' "$out/startup.txt" | median)
-        ours_kb=$(awk '$1 == "Ruvudadud" { print $3 }' "$out/startup.txt" | median)
-        min_ms=$(awk '$1 == "minimal-window-app" { print $2 }' "$out/startup.txt" | median)
-        min_kb=$(awk '$1 == "minimal-window-app" { print $3 }' "$out/startup.txt" | median)
+        # startup_median PROGRAM FIELD: the median of that field (2: ms, 3: kB) of the program's runs.
+        startup_median() { awk -v p="$1" -v f="$2" '$1 == p { print $f }' "$out/startup.txt" | median; }
+        ours_ms=$(startup_median Ruvudadud 2)
+        ours_kb=$(startup_median Ruvudadud 3)
+        min_ms=$(startup_median minimal-window-app 2)
+        min_kb=$(startup_median minimal-window-app 3)
         r_ms=$(calc %.2f "$ours_ms / $min_ms")
         r_kb=$(calc %.2f "$ours_kb / $min_kb")
-        row 3a "Start-up, exec to first frame drawn, ours / minimal app" "${r_ms}× ($ours_ms ms / $min_ms ms)" "≤ 1.2×" "$(met "$r_ms <= 1.2")"
-        row 3b "Peak resident memory, ours / minimal app" "${r_kb}× ($ours_kb kB / $min_kb kB)" "≤ 1.3×" "$(met "$r_kb <= 1.3")"
+        row 3a "Start-up, exec to first frame drawn, ours / minimal app" "${r_ms}× ($ours_ms ms / $min_ms ms)" "≤ ${goal_startup_ratio}×" "$(met "$r_ms <= $goal_startup_ratio")"
+        row 3b "Peak resident memory, ours / minimal app" "${r_kb}× ($ours_kb kB / $min_kb kB)" "≤ ${goal_memory_ratio}×" "$(met "$r_kb <= $goal_memory_ratio")"
     else
-        row 3 "Start-up and memory" "FAILED (a window was not drawn, see above)" "≤ 1.2× / ≤ 1.3×" "no"
+        row 3 "Start-up and memory" "FAILED (a window was not drawn, see above)" "≤ ${goal_startup_ratio}× / ≤ ${goal_memory_ratio}×" "no"
     fi
 else
-    row 3 "Start-up and memory" "skipped (no display and Xvfb would not start)" "≤ 1.2× / ≤ 1.3×" "-"
+    row 3 "Start-up and memory" "skipped (no display and Xvfb would not start)" "≤ ${goal_startup_ratio}× / ≤ ${goal_memory_ratio}×" "-"
 fi
 
-# --- 7. the Windows build under Wine --------------------------------------------------------
+# --- row 7: the Windows build under Wine ----------------------------------------------------
 if [ ! -f "$windows_build/upload-bench.exe" ]; then
     row 7 "Windows build under Wine" "skipped (no $windows_build/upload-bench.exe: scripts/bench.sh --windows)" "(reported)" "-"
 elif ! command -v wine >/dev/null; then
     row 7 "Windows build under Wine" "skipped (no Wine: scripts/test-windows.sh installs it)" "(reported)" "-"
 else
-    note "7: a whole pass of the Windows build under Wine, on in-memory ports (about 83 s)"
+    note "row 7: a whole pass of the Windows build under Wine, on in-memory ports (about 83 s)"
     (
         export WINEPREFIX="$out/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
         wineboot --init >/dev/null 2>&1
@@ -140,12 +158,12 @@ if [ -n "$installer" ]; then
     row 7f "Windows installer's size ($(basename "$installer"))" "$(calc %.2f "$(stat -c %s "$installer") / 1048576") MiB" "(reported)" "-"
 fi
 
-# --- 2 and 4. in the ALSA VM ----------------------------------------------------------------
+# --- rows 2, 4, 5 and 6: in the ALSA VM ----------------------------------------------------
 . "$top/tests/support/alsa-vm-host.sh"
 skip=$(vm_unusable_reason "$build")
 
 if [ -z "$skip" ]; then
-    note "2/5, 4/5 and 5/5: a whole pass over Midi Through, $stop_runs closes mid-pass and $list_clicks clicks on the selector twice, in the ALSA VM (about 3 to 4 minutes)"
+    note "rows 2, 4, 5 and 6: a whole pass over Midi Through, $stop_runs closes mid-pass, and twice $list_clicks clicks on the selector after watching the idle window, in the ALSA VM (about 3 to 4 minutes)"
     vm_workdir "$out/vm"
     (cd "$out/vm" && env -u DISPLAY HOME="$out/vm/home" "$top/tools/alsa-vm/alsa-vm" --timeout 900 -- \
         bash "$top/tools/bench/bench-in-vm.sh" "$build" "$binary" "$stop_runs" "$list_clicks") | tee "$out/vm.txt" >&2
@@ -159,8 +177,9 @@ if [ -z "$skip" ]; then
 fi
 
 if [ -n "$skip" ]; then
+    note "rows 2, 4, 5 and 6: skipped ($skip)"
     row 2 "Pass over ALSA Midi Through (VM)" "skipped ($skip)" "(reported)" "-"
-    row 4 "Stop latency: close mid-pass to exit (VM)" "skipped ($skip)" "≤ 259 ms" "-"
+    row 4 "Stop latency: close mid-pass to exit (VM)" "skipped ($skip)" "≤ $goal_stop_ms ms" "-"
     row 5 "Click on the selector to its list on screen (VM)" "skipped ($skip)" "(reported)" "-"
     row 6 "Idle window: wake-ups per second (VM)" "skipped ($skip)" "(reported)" "-"
 else
@@ -168,53 +187,52 @@ else
     sed -n 's/^sender //p' "$out/vm.txt" > "$out/sender.txt"
     span=$(value span-ms "$out/through.txt")
 
-    if [ "$(value messages "$out/through.txt")" = 396 ] && [ -n "$span" ]; then
-        # Same T and F as row 1: first to last message, plus the last one's 13 ms pause.
+    if [ "$(value messages "$out/through.txt")" = "$pass_messages" ] && [ -n "$span" ]; then
+        # Same T and F as row 1: first to last message, plus the last one's pause.
         f=$(value floor-ms "$out/through.txt")
-        ratio=$(calc %.5f "($span + 13) / ($f + 13)")
+        ratio=$(calc %.5f "($span + $last_pause_ms) / ($f + $last_pause_ms)")
         smallest=$(value smallest-gap-excess-ms "$out/through.txt")
-        row 2a "Pass over ALSA Midi Through (emulated VM), as received: T / F" "$ratio (T $(calc %.1f "$span + 13") ms)" "(reported)" "-"
+        row 2a "Pass over ALSA Midi Through (emulated VM), as received: T / F" "$ratio (T $(calc %.1f "$span + $last_pause_ms") ms)" "(reported)" "-"
         row 2b "Same pass: smallest received gap minus its required wait" "$(calc %.3f "$smallest") ms" "(reported)" "-"
         checks_ms=$(value presence-checks-ms "$out/sender.txt")
         [ -z "$checks_ms" ] || row 2c "Presence checks of one pass ($(value presence-checks-per-pass "$out/sender.txt")), real ALSA sequencer (emulated VM)" "$(calc %.1f "$checks_ms") ms" "(none)" "-"
     else
-        row 2 "Pass over ALSA Midi Through (VM)" "FAILED (not all 396 messages arrived, see $out/vm.txt)" "(reported)" "no"
+        row 2 "Pass over ALSA Midi Through (VM)" "FAILED (not all $pass_messages messages arrived, see $out/vm.txt)" "(reported)" "no"
     fi
 
-    runs=$(awk '$1 == "stop-run" && $3 > 0 && $3 < 396 && $4 == 0 { print $2 }' "$out/vm.txt" | sort -n)
+    # A close counts when it stopped a running pass: some messages arrived, not all.
+    runs=$(awk -v all="$pass_messages" '$1 == "stop-run" && $3 > 0 && $3 < all && $4 == 0 { print $2 }' "$out/vm.txt" | sort -n)
     count=$(echo "$runs" | grep -c .)
 
     if [ "$count" -gt 0 ]; then
-        median_ms=$(echo "$runs" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+        median_ms=$(echo "$runs" | median)
         row 4 "Stop latency: close clicked mid-pass to process exit (emulated VM: includes its slowness)" \
-            "$median_ms ms (median of $count: $(echo "$runs" | paste -sd, | sed 's/,/, /g') ms)" "≤ 259 ms (209 + 50)" "$(met "$median_ms <= 259")"
+            "$median_ms ms (median of $count: $(echo "$runs" | paste -sd, | sed 's/,/, /g') ms)" \
+            "≤ $goal_stop_ms ms ($data_pause_ms + $stop_allowance_ms)" "$(met "$median_ms <= $goal_stop_ms")"
     else
-        row 4 "Stop latency: close mid-pass to exit (VM)" "FAILED (no run closed a running pass cleanly, see $out/vm.txt)" "≤ 259 ms" "no"
+        row 4 "Stop latency: close mid-pass to exit (VM)" "FAILED (no run closed a running pass cleanly, see $out/vm.txt)" "≤ $goal_stop_ms ms" "no"
     fi
 
-    # Row 5: medians of the clicks, with nothing open and with Midi Through open.
+    # Rows 5 and 6, each a (nothing open) and b (Midi Through open): the medians of the clicks,
+    # and how often the idle window's threads wake.
     for phase in idle open; do
+        if [ "$phase" = idle ]; then half=a what="nothing open"; else half=b what="Midi Through open"; fi
+
         clicks=$(awk -v k="list-$phase" '$1 == k && $2 != "none" { print $2 }' "$out/vm.txt" | sort -n)
         missed=$(awk -v k="list-$phase" '$1 == k && $2 == "none"' "$out/vm.txt" | grep -c .)
         count=$(echo "$clicks" | grep -c .)
-        [ "$phase" = idle ] && label="5a" what="nothing open" || label="5b" what="Midi Through open"
         if [ "$count" -gt 0 ]; then
-            median=$(echo "$clicks" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-            row "$label" "Click on the selector to its list on screen, $what (emulated VM)" \
-                "$median ms (median of $count; $(echo "$clicks" | head -n 1) to $(echo "$clicks" | tail -n 1) ms; $missed without a list)" "(reported)" "-"
+            row "5$half" "Click on the selector to its list on screen, $what (emulated VM)" \
+                "$(echo "$clicks" | median) ms (median of $count; $(echo "$clicks" | head -n 1) to $(echo "$clicks" | tail -n 1) ms; $missed without a list)" "(reported)" "-"
         else
-            row "$label" "Click on the selector to its list on screen, $what (VM)" "FAILED (no list seen, see $out/vm.txt)" "(reported)" "no"
+            row "5$half" "Click on the selector to its list on screen, $what (VM)" "FAILED (no list seen, see $out/vm.txt)" "(reported)" "no"
         fi
-    done
 
-    # Row 6: how often the idle window's threads wake, nothing open and Midi Through open.
-    for phase in idle open; do
         rate=$(value "wakeups-$phase" "$out/vm.txt")
-        [ "$phase" = idle ] && label="6a" what="nothing open" || label="6b" what="Midi Through open"
         if [ -n "$rate" ]; then
-            row "$label" "Idle window, $what: wake-ups per second, all threads (emulated VM)" "$rate" "(reported)" "-"
+            row "6$half" "Idle window, $what: wake-ups per second, all threads (emulated VM)" "$rate" "(reported)" "-"
         else
-            row "$label" "Idle window, $what: wake-ups per second (VM)" "FAILED (not measured, see $out/vm.txt)" "(reported)" "no"
+            row "6$half" "Idle window, $what: wake-ups per second (VM)" "FAILED (not measured, see $out/vm.txt)" "(reported)" "no"
         fi
     done
 fi
@@ -230,7 +248,7 @@ cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
     printf '%s\n' "${rows[@]}" | sort -s -k2,2
     echo
     echo "T: first message handed over (row 1) or received (row 2) to the last, plus the last message's"
-    echo "13 ms pause. F = sum of n / 3 + 10 ms over the 396 messages = 82372 ms."
+    echo "$last_pause_ms ms pause. F = sum of n / 3 + 10 ms over the $pass_messages messages = 82372 ms."
 } > "$out/table.md"
 
 cat "$out/table.md"

@@ -164,6 +164,9 @@ private:
     void setUpPalette();
     static bool isComboBoxMenu (const juce::PopupMenu::Options&);
 
+    /** A combo box's list font when the menu is a combo box's list; none for any other menu. */
+    std::optional<juce::Font> listFontFor (const juce::PopupMenu::Options&);
+
     // Set only while a combo box's menu item is measured or drawn: the toolkit's item drawing
     // asks getPopupMenuFont() without saying which menu it is drawing.
     std::optional<juce::Font> fontForCurrentMenu;

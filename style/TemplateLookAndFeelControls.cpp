@@ -333,6 +333,18 @@ bool TemplateLookAndFeel::isComboBoxMenu (const juce::PopupMenu::Options& option
     return dynamic_cast<juce::ComboBox*> (options.getTargetComponent()) != nullptr;
 }
 
+std::optional<juce::Font> TemplateLookAndFeel::listFontFor (const juce::PopupMenu::Options& options)
+{
+    auto* box = dynamic_cast<juce::ComboBox*> (options.getTargetComponent());
+
+    if (box == nullptr)
+        return std::nullopt;
+
+    juce::Font labelFont, listFont;
+    getComboBoxFonts (labelFont, listFont, *box);
+    return listFont;
+}
+
 void TemplateLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height,
                                                               const juce::PopupMenu::Options& options)
 {
@@ -345,32 +357,14 @@ void TemplateLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g,
 void TemplateLookAndFeel::drawPopupMenuItemWithOptions (juce::Graphics& g, const juce::Rectangle<int>& area, bool isHighlighted,
                                                         const juce::PopupMenu::Item& item, const juce::PopupMenu::Options& options)
 {
-    if (auto* box = dynamic_cast<juce::ComboBox*> (options.getTargetComponent()))
-    {
-        juce::Font labelFont, listFont;
-        getComboBoxFonts (labelFont, listFont, *box);
-
-        const juce::ScopedValueSetter<std::optional<juce::Font>> font (fontForCurrentMenu, listFont);
-        LookAndFeel_V2::drawPopupMenuItemWithOptions (g, area, isHighlighted, item, options);
-        return;
-    }
-
+    const juce::ScopedValueSetter<std::optional<juce::Font>> font (fontForCurrentMenu, listFontFor (options));
     LookAndFeel_V2::drawPopupMenuItemWithOptions (g, area, isHighlighted, item, options);
 }
 
 void TemplateLookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                                                 int& idealWidth, int& idealHeight, const juce::PopupMenu::Options& options)
 {
-    if (auto* box = dynamic_cast<juce::ComboBox*> (options.getTargetComponent()))
-    {
-        juce::Font labelFont, listFont;
-        getComboBoxFonts (labelFont, listFont, *box);
-
-        const juce::ScopedValueSetter<std::optional<juce::Font>> font (fontForCurrentMenu, listFont);
-        LookAndFeel_V2::getIdealPopupMenuItemSizeWithOptions (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight, options);
-        return;
-    }
-
+    const juce::ScopedValueSetter<std::optional<juce::Font>> font (fontForCurrentMenu, listFontFor (options));
     LookAndFeel_V2::getIdealPopupMenuItemSizeWithOptions (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight, options);
 }
 

@@ -166,7 +166,7 @@ void MidiDeviceLink::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mi
     for (int i = 0; i < size; ++i)
     {
         rxBuffer[writePos].store (bytes[i], std::memory_order_relaxed);
-        writePos = (writePos + 1) & 0xff;
+        writePos = (writePos + 1) % rxRingSize;
         rxWritePos.store (writePos, std::memory_order_release);
     }
 }
@@ -183,7 +183,7 @@ unsigned long MidiDeviceLink::Rx (void* buffer, unsigned long length)
     while (copied < length && readPos != rxWritePos.load (std::memory_order_acquire))
     {
         out[copied++] = rxBuffer[readPos].load (std::memory_order_relaxed);
-        readPos = (readPos + 1) & 0xff;
+        readPos = (readPos + 1) % rxRingSize;
     }
 
     rxReadPos.store (readPos, std::memory_order_release);

@@ -13,9 +13,9 @@
 /**
     The device work of the MIDI transport, with no window: opens the devices it is given, hands
     the bytes of Tx to the output, tells whether the open output is still connected, keeps what
-    the input receives in a 256-byte ring for Rx, and, when asked, watches the open devices on a
-    thread of its own. The interface panel puts its selectors in front of one; the command-line
-    program opens its device through one directly.
+    the input receives in a ring of rxRingSize bytes for Rx, and, when asked, watches the open
+    devices on a thread of its own. The interface panel puts its selectors in front of one; the
+    command-line program opens its device through one directly.
 
     A device is opened by the entry it was listed under (identifier and name) and only while the
     system still lists it. The system says nothing when an open device goes away or loses our
@@ -36,6 +36,9 @@ public:
     ~MidiDeviceLink() override;
 
     MidiPorts& getPorts() const noexcept { return ports; }
+
+    /** The size of the ring that keeps received bytes for Rx; at most one fewer wait unread. */
+    static constexpr std::uint32_t rxRingSize = 256;
 
     /** Closes the output, then opens this device; false when it is not listed or cannot be
         opened (the output is then closed).
@@ -96,10 +99,10 @@ private:
 
     // One writer (the input device's thread) and one reader (Rx); each position is published
     // with release after the bytes it covers and read with acquire by the other side. The
-    // writer never looks at the read position: unread bytes are overwritten when more than 255
-    // arrive. The bytes are atomic too, so a reader racing an overwrite reads a stale byte
-    // rather than undefined behaviour.
-    std::array<std::atomic<std::uint8_t>, 256> rxBuffer {};
+    // writer never looks at the read position: unread bytes are overwritten when more than
+    // rxRingSize - 1 arrive. The bytes are atomic too, so a reader racing an overwrite reads a
+    // stale byte rather than undefined behaviour.
+    std::array<std::atomic<std::uint8_t>, rxRingSize> rxBuffer {};
     std::atomic<std::uint32_t> rxWritePos { 0 };
     std::atomic<std::uint32_t> rxReadPos { 0 };
 

@@ -21,29 +21,17 @@ MidiInterfaceClass::MidiInterfaceClass (bool withOutputSelector, bool withInputS
     , link (ports)
 {
     if (hasOutputSelector)
-        outputSelector = makeSelector ("Output Selector", "Select an output device:", outputLabel);
+        outputSelector = makeSelector ("Output Selector", "Select an output device:", "Output device",
+                                       "the MIDI output to send the firmware to, the pedal in its update mode", outputLabel);
 
     if (hasInputSelector)
-        inputSelector = makeSelector ("Input Selector", "Select an input device:", inputLabel);
-
-    // For screen readers. The toolkit's combo box names itself by the entry it shows, so the
-    // description says what the selector is for as well.
-    if (outputSelector != nullptr)
-    {
-        outputSelector->setTitle ("Output device");
-        outputSelector->setDescription ("Output device: the MIDI output to send the firmware to, the pedal in its update mode");
-    }
-
-    if (inputSelector != nullptr)
-    {
-        inputSelector->setTitle ("Input device");
-        inputSelector->setDescription ("Input device: the MIDI input that the device's answers arrive at");
-    }
+        inputSelector = makeSelector ("Input Selector", "Select an input device:", "Input device",
+                                      "the MIDI input that the device's answers arrive at", inputLabel);
 
     // The notification arrives once the message loop runs and is handled like a user's pick
     // of "(Disconnected)", so the owner hears one change message for the initial state.
-    refreshOutputList (juce::sendNotificationAsync);
-    refreshInputList (juce::sendNotificationAsync);
+    refreshList (Side::output, juce::sendNotificationAsync);
+    refreshList (Side::input, juce::sendNotificationAsync);
 
     for (auto* selector : { outputSelector.get(), inputSelector.get() })
         if (selector != nullptr)
@@ -68,10 +56,16 @@ MidiInterfaceClass::~MidiInterfaceClass()
 }
 
 std::unique_ptr<DeviceSelector> MidiInterfaceClass::makeSelector (const juce::String& name, const juce::String& prompt,
+                                                                 const juce::String& title, const juce::String& purpose,
                                                                  std::unique_ptr<AttachedLabel>& label)
 {
     auto selector = std::make_unique<DeviceSelector> (name);
     addAndMakeVisible (*selector);
+
+    // For screen readers. The toolkit's combo box names itself by the entry it shows, so the
+    // description says what the selector is for as well.
+    selector->setTitle (title);
+    selector->setDescription (title + ": " + purpose);
 
     // Attaching makes the label a child of this panel too, and keeps it just above the selector.
     label = std::make_unique<AttachedLabel> (prompt);
@@ -106,110 +100,134 @@ void MidiInterfaceClass::refreshDeviceLists()
 {
     // A device that has gone is closed (and said so) before the new list hides it.
     closeVanishedDevices();
-    refreshOutputList (juce::dontSendNotification);
-    refreshInputList (juce::dontSendNotification);
+    refreshList (Side::output, juce::dontSendNotification);
+    refreshList (Side::input, juce::dontSendNotification);
 }
 
-void MidiInterfaceClass::refreshOutputList (juce::NotificationType notification)
+DeviceSelector* MidiInterfaceClass::selectorFor (Side side) const noexcept
 {
-    if (! hasOutputSelector)
-        return;
-
-    outputDevices = ports.outputDevices();
-    outputDeviceNames = MidiPorts::entryTextsOf (outputDevices);
-    showDevices (*outputSelector, outputDeviceNames, link.isOutputOpen() ? outputDevices.indexOf (link.openOutputDevice()) : -1, notification);
+    return side == Side::output ? outputSelector.get() : inputSelector.get();
 }
 
-void MidiInterfaceClass::refreshInputList (juce::NotificationType notification)
+const juce::Array<juce::MidiDeviceInfo>& MidiInterfaceClass::devicesFor (Side side) const noexcept
 {
-    if (! hasInputSelector)
+    return side == Side::output ? outputDevices : inputDevices;
+}
+
+void MidiInterfaceClass::refreshList (Side side, juce::NotificationType notification)
+{
+    auto* selector = selectorFor (side);
+
+    if (selector == nullptr)
         return;
 
-    inputDevices = ports.inputDevices();
-    showDevices (*inputSelector, MidiPorts::entryTextsOf (inputDevices), link.isInputOpen() ? inputDevices.indexOf (link.openInputDevice()) : -1, notification);
+    const auto isOutput = side == Side::output;
+    auto& devices = isOutput ? outputDevices : inputDevices;
+    devices = isOutput ? ports.outputDevices() : ports.inputDevices();
+
+    const auto entryTexts = MidiPorts::entryTextsOf (devices);
+
+    if (isOutput)
+        outputDeviceNames = entryTexts;
+
+    const auto isOpen = isOutput ? link.isOutputOpen() : link.isInputOpen();
+    const auto openIndex = isOpen ? devices.indexOf (isOutput ? link.openOutputDevice() : link.openInputDevice()) : -1;
+    showDevices (*selector, entryTexts, openIndex, notification);
 }
 
 //==============================================================================
 void MidiInterfaceClass::comboBoxChanged (juce::ComboBox* box)
 {
-    if (box != nullptr && box == outputSelector.get())
-    {
-        const auto id = outputSelector->getSelectedId();
+    if (box == nullptr)
+        return;
 
-        if (id <= outputDevices.size())
-        {
-            openOutputDevice (id);
-            sendChangeMessage();
-        }
-        else if (id == outputDevices.size() + 1)
-        {
-            setOutputDisconnected();
-            sendChangeMessage();
-        }
+    for (auto side : { Side::output, Side::input })
+        if (box == selectorFor (side))
+            actOnPick (side);
+}
+
+void MidiInterfaceClass::actOnPick (Side side)
+{
+    const auto id = selectorFor (side)->getSelectedId();
+    const auto disconnectedId = devicesFor (side).size() + 1;
+
+    if (id < disconnectedId)
+    {
+        openDevice (side, id);
+        sendChangeMessage();
     }
-
-    if (box != nullptr && box == inputSelector.get())
+    else if (id == disconnectedId)
     {
-        const auto id = inputSelector->getSelectedId();
-
-        if (id <= inputDevices.size())
-        {
-            openInputDevice (id);
-            sendChangeMessage();
-        }
-        else if (id == inputDevices.size() + 1)
-        {
-            setInputDisconnected();
-            sendChangeMessage();
-        }
+        closeDevice (side);
+        sendChangeMessage();
     }
 }
 
 void MidiInterfaceClass::setOutputDevice (int id)
 {
-    // Without a selector this still acts on the id: the list is empty, so the output ends closed.
-    if (outputSelector != nullptr && outputSelector->indexOfItemId (id) >= 0)
-        outputSelector->setSelectedId (id, juce::sendNotificationAsync);
-
-    sendChangeMessage();
-    openOutputDevice (id);
+    setDevice (Side::output, id);
 }
 
 void MidiInterfaceClass::setInputDevice (int id)
 {
-    if (inputSelector != nullptr && inputSelector->indexOfItemId (id) >= 0)
-        inputSelector->setSelectedId (id, juce::sendNotificationAsync);
+    setDevice (Side::input, id);
+}
+
+void MidiInterfaceClass::setDevice (Side side, int id)
+{
+    auto* selector = selectorFor (side);
+
+    // Without a selector this still acts on the id: the list is empty, so the device ends closed.
+    if (selector != nullptr && selector->indexOfItemId (id) >= 0)
+        selector->setSelectedId (id, juce::sendNotificationAsync);
 
     sendChangeMessage();
-    openInputDevice (id);
+    openDevice (side, id);
 }
 
 //==============================================================================
 void MidiInterfaceClass::openOutputDevice (int id)
 {
-    setOutputDisconnected();
-
-    // The entry's own device, or nothing: the ports refuse a device they no longer list.
-    if (id > 0 && id <= outputDevices.size())
-        link.openOutput (outputDevices[id - 1]);
-}
-
-void MidiInterfaceClass::setOutputDisconnected()
-{
-    link.closeOutput();
+    openDevice (Side::output, id);
 }
 
 void MidiInterfaceClass::openInputDevice (int id)
 {
-    setInputDisconnected();
+    openDevice (Side::input, id);
+}
 
-    if (id > 0 && id <= inputDevices.size())
-        link.openInput (inputDevices[id - 1]);
+void MidiInterfaceClass::setOutputDisconnected()
+{
+    closeDevice (Side::output);
 }
 
 void MidiInterfaceClass::setInputDisconnected()
 {
-    link.closeInput();
+    closeDevice (Side::input);
+}
+
+void MidiInterfaceClass::openDevice (Side side, int id)
+{
+    closeDevice (side);
+
+    // The entry's own device, or nothing: the ports refuse a device they no longer list.
+    const auto& devices = devicesFor (side);
+
+    if (id <= 0 || id > devices.size())
+        return;
+
+    if (side == Side::output)
+        link.openOutput (devices[id - 1]);
+    else
+        link.openInput (devices[id - 1]);
+}
+
+void MidiInterfaceClass::closeDevice (Side side)
+{
+    if (side == Side::output)
+        link.closeOutput();
+    else
+        link.closeInput();
 }
 
 //==============================================================================
@@ -218,30 +236,22 @@ bool MidiInterfaceClass::IsDevicePresent()
     return link.isOutputConnected();
 }
 
-bool MidiInterfaceClass::closeOutputIfGone()
+bool MidiInterfaceClass::closeIfGone (Side side)
 {
-    if (! link.outputHasGone())
+    const auto gone = side == Side::output ? link.outputHasGone() : link.inputHasGone();
+
+    if (! gone)
         return false;
 
-    setOutputDisconnected();
-    outputSelector->setSelectedId (outputDevices.size() + 1, juce::dontSendNotification);
-    return true;
-}
-
-bool MidiInterfaceClass::closeInputIfGone()
-{
-    if (! link.inputHasGone())
-        return false;
-
-    setInputDisconnected();
-    inputSelector->setSelectedId (inputDevices.size() + 1, juce::dontSendNotification);
+    closeDevice (side);
+    selectorFor (side)->setSelectedId (devicesFor (side).size() + 1, juce::dontSendNotification);
     return true;
 }
 
 bool MidiInterfaceClass::closeVanishedDevices()
 {
-    const auto outputClosed = closeOutputIfGone();
-    const auto inputClosed = closeInputIfGone();
+    const auto outputClosed = closeIfGone (Side::output);
+    const auto inputClosed = closeIfGone (Side::input);
 
     if (outputClosed || inputClosed)
         sendChangeMessage();

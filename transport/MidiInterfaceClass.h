@@ -9,7 +9,7 @@
 /**
     The MIDI transport: a panel with an output selector and/or an input selector, each with a
     prompt above it. It opens the chosen devices, sends the protocols' bytes to the output and
-    keeps the bytes that arrive at the input in a 256-byte ring for Rx.
+    keeps the bytes that arrive at the input in a ring for Rx (MidiDeviceLink::rxRingSize bytes).
 
     The devices themselves are a MidiDeviceLink's (opening, sending, the ring, the watch); the
     panel is the selectors in front of it.
@@ -91,11 +91,20 @@ private:
                         std::unique_ptr<MidiPorts> ownedPorts, MidiPorts* borrowedPorts);
 
     std::unique_ptr<DeviceSelector> makeSelector (const juce::String& name, const juce::String& prompt,
+                                                const juce::String& title, const juce::String& purpose,
                                                 std::unique_ptr<AttachedLabel>& label);
-    void refreshOutputList (juce::NotificationType notification);
-    void refreshInputList (juce::NotificationType notification);
-    bool closeOutputIfGone();
-    bool closeInputIfGone();
+
+    // The output and the input are handled alike; these take the direction.
+    enum class Side { output, input };
+
+    DeviceSelector* selectorFor (Side) const noexcept;
+    const juce::Array<juce::MidiDeviceInfo>& devicesFor (Side) const noexcept;
+    void refreshList (Side, juce::NotificationType);
+    void actOnPick (Side);
+    void setDevice (Side, int id);
+    void openDevice (Side, int id);
+    void closeDevice (Side);
+    bool closeIfGone (Side);
 
     void enabledStateChanged() override;
     void handleAsyncUpdate() override;
