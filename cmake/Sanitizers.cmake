@@ -11,8 +11,9 @@ elseif (NOT RUVUDADUD_SANITIZER STREQUAL "")
 endif()
 
 # Line tables are all that a sanitizer's report reads (each frame's file and line, inlined
-# frames included; without them inlined frames vanish from the stack). Full debug information
-# made the objects about twice as large for nothing more in the report.
+# frames included; with no debug information at all the inlined frames vanish from the stack).
+# Full debug information made the toolkit's objects 1.7 times as large (juce_gui_basics 116 MB
+# against 69 MB) and their compiles up to a fifth longer, for nothing more in the report.
 if (RUVUDADUD_SANITIZER)
     add_compile_options (-g1)
 endif()

@@ -23,7 +23,8 @@ set (RUVUDADUD_PACKAGING_RULES cmake/WindowsPackaging.cmake)
 set (RUVUDADUD_APP_MAIN app/MainWin32.cpp)
 
 # No debug information: the programs are tried under Wine and shipped stripped, and nothing
-# reads it. -g0 undoes the build type's -g.
+# reads it (their symbol tables still name the functions). -g0 undoes the build type's -g; it
+# makes the toolkit's objects an eighth as large (juce_core 1.7 MB against 13 MB).
 add_compile_options ($<$<COMPILE_LANGUAGE:C,CXX>:-g0>)
 
 set (ZLIB_USE_STATIC_LIBS ON)
