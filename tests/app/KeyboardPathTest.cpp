@@ -28,6 +28,30 @@ protected:
 
     static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
 
+    /** Waits until the focus has stayed on target, with no list or other modal window open,
+        for 300 ms on end, as a person sees it before the next key. The toolkit finishes a
+        list's closing in messages of its own (bringing the window to the front, the focus to
+        where it was); in a slow build (the sanitizers) they can come well after the pick.
+    */
+    bool focusSettlesOn (juce::Component& target)
+    {
+        auto settledSince = -1.0;
+
+        return MessageLoop::runUntil ([&]
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            const auto settled = focused() == &target && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
+                                 && ! selector().isPopupActive();
+
+            if (! settled)
+                settledSince = -1.0;
+            else if (settledSince < 0.0)
+                settledSince = now;
+
+            return settledSince >= 0.0 && now - settledSince >= 300.0;
+        }, 5000);
+    }
+
     void press (const juce::KeyPress& key)
     {
         auto* peer = focused() != nullptr && focused()->getPeer() != nullptr ? focused()->getPeer() : window->getPeer();
@@ -175,16 +199,11 @@ TEST_F (KeyboardPath, KeysAloneStartAnUpdate)
     press (down);       // "Pedal"
     press (returnKey);  // picks it
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return updateButton().isEnabled(); }, 2000)) << "Pedal was not picked";
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return focused() == &selector(); }, 2000)) << "the focus did not come back to the selector: " << (focused() != nullptr ? focused()->getName() + " " + typeid (*focused()).name() : juce::String ("nothing"));
-
-    // A person reads the pick before the next key. The toolkit finishes a list's closing in
-    // messages of its own (bringing the window to the front, the focus to where it was), which
-    // in a slow build (the thread sanitizer) can still be waiting when a key fed straight in
-    // here has already moved the focus on.
-    MessageLoop::runFor (300);
+    // A person reads the pick before the next key.
+    ASSERT_TRUE (focusSettlesOn (selector())) << "the focus did not come back to the selector: " << (focused() != nullptr ? focused()->getName() + " " + typeid (*focused()).name() : juce::String ("nothing"));
 
     press (tab);
-    ASSERT_EQ (focused(), &updateButton()) << "the focus is on " << (focused() != nullptr ? focused()->getName() + " " + typeid (*focused()).name() : juce::String ("nothing"));
+    ASSERT_TRUE (focusSettlesOn (updateButton())) << "the focus is on " << (focused() != nullptr ? focused()->getName() + " " + typeid (*focused()).name() : juce::String ("nothing"));
     press (space);
 
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! ports.sent().empty(); }, 5000)) << "nothing reached the device";
