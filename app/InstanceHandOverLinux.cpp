@@ -39,6 +39,12 @@ namespace
     struct Socket
     {
         int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+        Socket() = default;
+        explicit Socket (int accepted) : fd (accepted) {}
+        Socket (const Socket&) = delete;
+        Socket& operator= (const Socket&) = delete;
+
         ~Socket()
         {
             if (fd >= 0)
@@ -112,9 +118,7 @@ private:
             if (! waitFor (listener.fd, POLLIN, -1))
                 continue;
 
-            Socket peer;
-            ::close (peer.fd);
-            peer.fd = ::accept4 (listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
+            Socket peer (::accept4 (listener.fd, nullptr, nullptr, SOCK_CLOEXEC));
 
             if (peer.fd >= 0 && isSameUser (peer.fd))
                 take (peer.fd);

@@ -67,8 +67,9 @@ ImageFacts ImageFacts::of (const FirmwareBaseClass& image)
     facts.version = image.getVersion();
     facts.revision = image.getRevision();
     facts.title = titleOf (image);
-    facts.fromFile = fileOf (image) != juce::File();
-    facts.source = facts.fromFile ? "file " + fileOf (image).getFullPathName() : juce::String ("built in");
+    const auto file = fileOf (image);
+    facts.fromFile = file != juce::File();
+    facts.source = facts.fromFile ? "file " + file.getFullPathName() : juce::String ("built in");
     facts.bytes = image.getSize();
     facts.manufacturerId = manufacturerIdOf (image.getCodePtr(), image.getSize());
     facts.placeholder = isPlaceholder (image);
