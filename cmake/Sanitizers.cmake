@@ -14,6 +14,8 @@ endif()
 # frames included; with no debug information at all the inlined frames vanish from the stack).
 # Full debug information made the toolkit's objects 1.7 times as large (juce_gui_basics 116 MB
 # against 69 MB) and their compiles up to a fifth longer, for nothing more in the report.
+# -O1, as the sanitizers' documentation advises, compiles in two thirds of -O2's time (38 s of
+# CPU time against 26 s for one test file under ASan); what the sanitizers check is the same.
 if (RUVUDADUD_SANITIZER)
-    add_compile_options (-g1)
+    add_compile_options (-g1 -O1)
 endif()
