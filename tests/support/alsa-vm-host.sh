@@ -46,12 +46,13 @@ vm_app_test_start()
     vm_test_enter "$build" "$3"
 }
 
-# vm_app_scenario SCRIPT SCENARIO: runs "bash SCRIPT binary check SCENARIO" in the VM, the work
-# folder as its home and screenshot folder; ends the test unless it passed (77: skipped).
+# vm_app_scenario SCRIPT SCENARIO: runs "bash SCRIPT binary check SCENARIO" in the VM (started
+# with the options in the array vm_options, when set), the work folder as its home and screenshot
+# folder; ends the test unless it passed (77: skipped).
 vm_app_scenario()
 {
     echo "== $2"
-    env -u DISPLAY HOME="$work/home" SCREENSHOTS="$work" "$top/tools/alsa-vm/alsa-vm" --timeout 420 -- \
+    env -u DISPLAY HOME="$work/home" SCREENSHOTS="$work" "$top/tools/alsa-vm/alsa-vm" ${vm_options[@]+"${vm_options[@]}"} --timeout 420 -- \
         bash "$1" "$binary" "$check" "$2"
     local status=$?
     case $status in

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The command-line program and a USB MIDI device, inside tools/alsa-vm: the kernel's own USB MIDI
+# stack (snd-usb-audio, an emulated controller, the gadget's MIDI function) between the program
+# and what the device receives. The whole image arrives byte for byte and paced; pulled mid-pass,
+# restarted mid-pass and pulled in the last second of a pass, the program ends with the
+# vanished-device status; after a restart the next write arrives whole.
+#   UsbPedal.test.sh <binary> <build-dir>
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd -P)
+top=$(cd "$here/../.." && pwd -P)
+. "$top/tests/support/alsa-vm-host.sh"
+
+vm_app_test_start "$1" "$2" alsa-vm-usb
+binary="$build/ruvudadud-cli"
+vm_options=(--usb)
+
+for scenario in whole-image pulled; do
+    vm_app_scenario "$here/usb-in-vm.sh" "$scenario"
+done
+echo "PASS"

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Runs inside the ALSA VM started with --usb (see UsbPedal.test.sh).
+#   usb-in-vm.sh <ruvudadud-cli> <midi-through-check> <scenario: whole-image|pulled>
+set -u
+cli=$1 check=$2 scenario=$3
+. "$(dirname "$0")/../support/x11.sh"
+. "$(dirname "$0")/../support/pedal-image.sh"
+gadget="$(dirname "$0")/../../tools/alsa-vm/usb-midi-gadget"
+
+# start_checker ARGS...: listens on the gadget side until it is ready.
+start_checker()
+{
+    rm -f ready stop
+    "$check" --port "$("$gadget" receiver)" --ready ready "$@" > check.txt &
+    checker=$!
+    for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
+    [ -f ready ] || fail "the checker did not start listening"
+}
+
+# start_write [ARGS...]: the program writes to the USB device in the background (sets pid); the
+# time it ended goes to ended.txt.
+start_write()
+{
+    rm -f ended.txt
+    ( "$cli" "$@" --write "$port" --yes > out.txt 2> err.txt; status=$?; echo "${EPOCHREALTIME/./}" > ended.txt; exit $status ) &
+    pid=$!
+}
+
+# kernel_lines_since COUNT: the kernel's log after its first COUNT lines, to see the USB side.
+kernel_lines_since() { dmesg | tail -n +$(($1 + 1)) | sed 's/^/kernel /'; }
+
+# host_buffer: the host side's raw MIDI output, as one line (bytes sent, buffer, free in it).
+host_buffer()
+{
+    local card
+    card=$("$gadget" host-card 2>/dev/null) || { echo "gone"; return; }
+    tr -s ' \n' ' ' < "$card/midi0"
+    echo
+}
+
+# write_whole [--image FILE]: writes the image and checks that the gadget side received it whole,
+# byte for byte, in order and paced, and that the host side's card sent every byte of it.
+write_whole()
+{
+    local messages bytes after
+    start_checker --timeout 240 --from-first --jitter-ms 25 "$@"
+    start_write "$@"
+    sleep 3
+    echo "host-buffer-while-writing $(host_buffer)"
+    wait "$pid"
+    status=$?
+    cat out.txt err.txt
+    [ "$status" -eq 0 ] || fail "the write ($*) ended with status $status, expected 0"
+    read -r messages bytes < <(sed -n 's/^Update completed: \([0-9]*\) of \1 messages (\([0-9]*\) of \2 bytes).*/\1 \2/p' out.txt)
+    [ -n "$messages" ] || fail "no completion line"
+    wait "$checker"
+    checked=$?
+    cat check.txt
+    [ "$checked" -eq 0 ] || fail "the USB device did not receive the whole image ($*), byte for byte and paced"
+    grep -q "^messages $messages\$" check.txt || fail "expected $messages messages at the device"
+    # The count is the card's since it was plugged in: each caller writes once to a card.
+    after=$(host_buffer)
+    echo "host-buffer-after $after"
+    [[ $after == *"Tx bytes : $bytes "* ]] || fail "the host side's card did not send $bytes bytes"
+}
+
+# pull_while_writing WHEN unplug|replug: pulls the device (or restarts it) once the function WHEN
+# returns, mid-write, and checks that the program does not end with success, ends with the
+# vanished-device status and says so, and that what arrived was whole, in order and paced. Prints
+# the time from the pull to the program's end, and sets arrived (messages the device received).
+pull_while_writing()
+{
+    local when=$1 how=$2 log pulled
+    log=$(dmesg | wc -l)
+    card=$("$gadget" host-card) || fail "no host side card"
+    sent_before=$(host_sent)
+    start_write --image pedal.syx
+    $when
+    pulled=${EPOCHREALTIME/./}
+    echo "host-sent-at-$how $(( $(host_sent) - sent_before ))"
+    "$gadget" "$how" || fail "$how failed"
+    echo "$how-took-ms $(( (${EPOCHREALTIME/./} - pulled) / 1000 ))"
+    echo "host-buffer-after-$how $(host_buffer)"
+    wait_for_exit "$pid" 60 || fail "the write went on for a minute after the device was pulled"
+    cat out.txt err.txt
+    kernel_lines_since "$log"
+    echo "pull-to-exit-ms $(( ($(cat ended.txt) - pulled) / 1000 ))"
+    touch stop
+    wait "$checker"
+    cat check.txt
+    grep -q '^result ok$' check.txt || fail "what arrived was not whole, in order and paced"
+    arrived=$(awk '/^messages/ { print $2 }' check.txt)
+    if [ "$EXIT_STATUS" -eq 0 ] && [ "$arrived" -eq 32 ]; then
+        echo "pulled-after-the-end: the device had the whole image"
+        return
+    fi
+    [ "$EXIT_STATUS" -ne 0 ] || fail "the write ended with status 0, the device pulled after $arrived of 32 messages"
+    [ "$EXIT_STATUS" -eq 5 ] || fail "status $EXIT_STATUS after the device was pulled, expected 5"
+    grep -q 'went away' err.txt || fail "it did not say that the device went away"
+    ! grep -q '^Update completed' out.txt || fail "it said the update completed"
+}
+
+# host_sent: how many bytes the host side's card has sent to the device since it was plugged in.
+# Builtins alone: in the emulated guest a process start costs about 0.15 s.
+host_sent()
+{
+    local a b c d sent=0
+    while read -r a b c d; do [ "$a $b" != "Tx bytes" ] || sent=$d; done < "$card/midi0"
+    echo "$sent"
+}
+
+# until_host_sent BYTES: returns once the host side's card has sent BYTES more bytes to the device
+# than before the write.
+until_host_sent()
+{
+    local pause
+    exec {pause}<> <(:)
+    while [ "$(host_sent)" -lt $((sent_before + $1)) ]; do
+        read -r -t 0.01 -u "$pause" _
+    done
+    exec {pause}<&-
+}
+
+port=$("$gadget" plug "Ruvudadud Test Pedal") || fail "the USB device was not plugged in"
+"$cli" --list > list.txt || fail "--list ended with status $?"
+cat list.txt
+grep -Fq "  $port" list.txt || fail "--list did not show $port"
+
+case $scenario in
+whole-image)
+    write_whole
+    ;;
+
+pulled)
+    # A short image of 32 messages: a whole pass is not the point here.
+    make_pedal_image pedal.syx 30 "$(file_image_id "$cli")"
+    listen() { start_checker --image pedal.syx --timeout 60 --stop-when stop --from-first --jitter-ms 25 --started started; }
+    after_some() { for _ in $(seq 1 100); do [ -f started ] && break; sleep 0.1; done; sleep 2; }
+
+    # Mid-pass, some messages after the first one arrived.
+    rm -f started
+    listen
+    pull_while_writing after_some unplug
+    port=$("$gadget" plug "Ruvudadud Test Pedal") || fail "the USB device did not come back"
+
+    # Restarted mid-pass: the device comes back under the same name; the next write arrives whole.
+    rm -f started
+    listen
+    pull_while_writing after_some replug
+    write_whole --image pedal.syx
+
+    # In the last second of the pass (210 ms a data message): pulled once the host side has sent
+    # 27 to 31 of the 32 messages (an opening message of 9 bytes, then 599 bytes each).
+    before_end=0
+    for sent in 27 28 29 30 31; do
+        until_sent() { until_host_sent $((9 + (sent - 1) * 599)); }
+        listen
+        pull_while_writing until_sent unplug
+        [ "$arrived" -eq 32 ] || before_end=$((before_end + 1))
+        port=$("$gadget" plug "Ruvudadud Test Pedal") || fail "the USB device did not come back"
+    done
+    [ "$before_end" -gt 0 ] || fail "every late pull came after the whole image had arrived"
+    ;;
+esac
+echo "PASS"
