@@ -33,6 +33,9 @@ public:
 
     FirmwareBaseClass* getFirmware() const noexcept { return firmware.get(); }
 
+    /** The help window, which this panel shows and hides; it is on the desktop only once shown. */
+    juce::DocumentWindow& getHelpWindow() const noexcept { return *helpWindow; }
+
     /** The information line: what the update installs, with " - R" and the revision unless it
         is 0; for an image from a file, the file and its facts.
     */

@@ -34,8 +34,9 @@ TEST_F (ContentPanel, StartsRedAndDisabledWithTheInformationLine)
     EXPECT_NE (find<juce::Label> ("STEP1"), nullptr);
     EXPECT_NE (find<juce::Label> ("STEP2"), nullptr);
 
-    ASSERT_NE (helpWindow(), nullptr);
+    EXPECT_EQ (helpWindow()->getName(), "Firmware Update Help");
     EXPECT_FALSE (helpWindow()->isVisible());
+    EXPECT_FALSE (helpWindow()->isOnDesktop());
     EXPECT_EQ (window->getName(), builtInTitle);
 }
 
@@ -151,12 +152,10 @@ TEST_F (ContentPanel, UpdateWithoutADeviceOnlyShowsTheMessageBox)
 TEST_F (ContentPanel, HelpTogglesTheHelpWindowAndPutsItBackInTheCentre)
 {
     auto* help = helpWindow();
-    ASSERT_NE (help, nullptr);
-
     const auto centred = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.withSizeKeepingCentre (550, 400);
 
     click (helpButton());
-    EXPECT_TRUE (help->isVisible());
+    EXPECT_TRUE (help->isShowing());
     EXPECT_EQ (help->getBounds(), centred);
 
     help->setBounds (20, 30, 300, 250);
