@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HelpWindow.h"
+#include "app/ProgressBarPolling.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "protocol/ProtocolBaseClass.h"
 #include "style/TemplateLookAndFeel.h"
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<MidiInterfaceClass> midiInterface;
     std::unique_ptr<juce::TextButton> updateButton;
     std::unique_ptr<juce::ProgressBar> progressBar;
+    std::unique_ptr<ProgressBarPolling> progressPolling;
     std::unique_ptr<juce::Label> progressLabel;
     double progress = 0.0;  // what the bar shows; written under the message-manager lock
     std::unique_ptr<juce::TextButton> helpButton;
