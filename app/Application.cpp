@@ -20,7 +20,7 @@ void Application::initialise (const juce::String& commandLine)
     mainWindow->setResizeLimits (MainWindow::width, MainWindow::height, MainWindow::width, MainWindow::height);
 
     // Without it a click or a key can sit unseen until the mouse moves again.
-    queuedInputWatch = std::make_unique<QueuedInputWatch>();
+    queuedInputWatch = std::make_unique<QueuedInputWatch> (*mainWindow);
 
     handOverReceiver = std::make_unique<InstanceHandOver::Receiver> ([this] (const juce::String& line) { anotherInstanceStarted (line); });
 }

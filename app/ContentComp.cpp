@@ -130,6 +130,7 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine, MidiPorts
     progress = 0.0;
     progressBar = std::make_unique<juce::ProgressBar> (progress);
     addAndMakeVisible (*progressBar);
+    progressPolling = std::make_unique<ProgressBarPolling> (*progressBar);
 
     progressLabel = std::make_unique<AttachedLabel> (progressText);
     progressLabel->attachToComponent (progressBar.get(), false);
@@ -170,6 +171,7 @@ ContentComp::~ContentComp()
     stopUpload();
 
     progressLabel = nullptr;
+    progressPolling = nullptr;
     progressBar = nullptr;
     updateButton = nullptr;
     helpButton = nullptr;
@@ -237,6 +239,7 @@ void ContentComp::useImage (std::unique_ptr<FirmwareBaseClass> image)
 
     infoLabel->setText (composeInfoLine (*firmware), juce::dontSendNotification);
     progress = 0.0;
+    progressPolling->settle();
     progressLabel->setText (progressText, juce::dontSendNotification);
     progressBar->setDescription (progressText);
     midiInterface->setEnabled (true);
@@ -292,6 +295,7 @@ void ContentComp::buttonClicked (juce::Button* button)
         if (midiInterface->IsConnected())
         {
             progress = 0.0;
+            progressPolling->follow();
             protocol->Upload();
             updateButton->setEnabled (false);
         }
@@ -326,6 +330,11 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
             // Red and disabled if the device went away during the pass.
             setUpdateButtonState (midiInterface->IsConnected());
             midiInterface->setEnabled (true);
+            progressPolling->settle();
+        }
+        else
+        {
+            progressPolling->follow();
         }
 
         const auto status = "Update progress: " + protocol->getProgressText();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HelpWindow.h"
+#include "app/ProgressBarPolling.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "protocol/ProtocolBaseClass.h"
 #include "style/TemplateLookAndFeel.h"
@@ -32,6 +33,9 @@ public:
     ~ContentComp() override;
 
     FirmwareBaseClass* getFirmware() const noexcept { return firmware.get(); }
+
+    /** The help window, which this panel shows and hides; it is on the desktop only once shown. */
+    juce::DocumentWindow& getHelpWindow() const noexcept { return *helpWindow; }
 
     /** The information line: what the update installs, with " - R" and the revision unless it
         is 0; for an image from a file, the file and its facts.
@@ -96,6 +100,7 @@ private:
     std::unique_ptr<MidiInterfaceClass> midiInterface;
     std::unique_ptr<juce::TextButton> updateButton;
     std::unique_ptr<juce::ProgressBar> progressBar;
+    std::unique_ptr<ProgressBarPolling> progressPolling;
     std::unique_ptr<juce::Label> progressLabel;
     double progress = 0.0;  // what the bar shows; written under the message-manager lock
     std::unique_ptr<juce::TextButton> helpButton;

@@ -5,7 +5,7 @@
 #include "WindowStyle.h"
 
 HelpWindowbaseClass::HelpWindowbaseClass()
-    : DocumentWindow ("Help", WindowStyle::backgroundColour, DocumentWindow::allButtons, true)
+    : DocumentWindow ("Help", WindowStyle::backgroundColour, DocumentWindow::allButtons, false)
 {
     WindowStyle::apply (*this);
 
@@ -39,6 +39,11 @@ void HelpWindowbaseClass::visibilityChanged()
 
     if (isVisible())
     {
+        // The native window comes with the first showing: a hidden one would still wake the
+        // program at the display's refresh rate, for a window most people never open.
+        if (! isOnDesktop())
+            addToDesktop();
+
         if (! focusIsOurs)
             focusBeforeShown = focused;
     }

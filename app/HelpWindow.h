@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** A top-level help window in the application's window style; closing it only hides it. */
+/** A top-level help window in the application's window style; closing it only hides it. It is
+    given its native window when it is first shown. */
 class HelpWindowbaseClass : public juce::DocumentWindow
 {
 public:
@@ -42,7 +43,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoravHelpWindowContentComp)
 };
 
-/** The help window for this product: titled "Firmware Update Help", created hidden. */
+/** The help window for this product: titled "Firmware Update Help", created hidden and not yet
+    on the desktop. */
 class DoravHelpWindowClass final : public HelpWindowbaseClass
 {
 public:

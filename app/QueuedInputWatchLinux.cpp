@@ -7,10 +7,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-class QueuedInputWatch::Impl final : private juce::Timer
+class QueuedInputWatch::Impl final
 {
 public:
-    Impl()
+    explicit Impl (juce::Component& window)
     {
         auto* windowSystem = juce::XWindowSystem::getInstance();
 
@@ -18,26 +18,32 @@ public:
             return;
 
         display = windowSystem->getDisplay();
-        startTimer (lookIntervalMs);
-    }
 
-    ~Impl() override
-    {
-        stopTimer();
+        // The refresh tick comes 60 to 100 times a second whatever the watch does, so looking
+        // then costs no wake-up (a timer of its own would), and a click that came in with a
+        // reply is handled within a refresh or two.
+        refresh = juce::VBlankAttachment (&window, [this] { look(); });
     }
 
 private:
-    // Twenty looks a second: a click that came in with a reply is handled within 50 ms.
-    static constexpr int lookIntervalMs = 50;
-
-    void timerCallback() override
+    void look()
     {
         // The toolkit's reader empties Xlib's queue each time it runs, so what is in it now came
-        // in with a reply, and the connection will not become readable for it: run the reader
-        // here. (Making the server send an event back to wake it is not enough: the flush that
-        // sends it can itself take in whatever has just arrived.)
-        if (eventsWaitingUnread() > 0)
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection());
+        // in with a reply, and the connection will not become readable for it: the reader must
+        // be run. (Making the server send an event back to wake it is not enough: the flush that
+        // sends it can itself take in whatever has just arrived.) It runs as a message of its
+        // own, not inside the window's refresh: what it handles may close or rebuild windows.
+        if (*readerAsked || eventsWaitingUnread() == 0)
+            return;
+
+        *readerAsked = true;
+        juce::MessageManager::callAsync ([fd = connection(), asked = std::weak_ptr<bool> (readerAsked)]
+        {
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+
+            if (auto flag = asked.lock())
+                *flag = false;
+        });
     }
 
     int eventsWaitingUnread() const
@@ -52,10 +58,12 @@ private:
     }
 
     ::Display* display = nullptr;
+    std::shared_ptr<bool> readerAsked = std::make_shared<bool> (false);
+    juce::VBlankAttachment refresh;
 };
 
-QueuedInputWatch::QueuedInputWatch()
-    : impl (std::make_unique<Impl>())
+QueuedInputWatch::QueuedInputWatch (juce::Component& window)
+    : impl (std::make_unique<Impl> (window))
 {
 }
 

@@ -6,6 +6,8 @@ class QueuedInputWatch::Impl final
 {
 };
 
-QueuedInputWatch::QueuedInputWatch() = default;
+QueuedInputWatch::QueuedInputWatch (juce::Component&)
+{
+}
 
 QueuedInputWatch::~QueuedInputWatch() = default;

@@ -2,14 +2,16 @@
 # Builds the project (scripts/setup.sh, ./build), runs the benchmarks and prints one table:
 #   1. the upload's pacing on in-memory ports, and its CPU time
 #   2. the same pass over a real ALSA sequencer (Midi Through, in tools/alsa-vm)
-#   3. start-up (exec to first frame drawn) and peak memory against a minimal JUCE application
+#   3. start-up (exec to first frame drawn) and peak memory against a minimal JUCE application,
+#      and how often the idle window wakes against it
 #   4. stop latency: closing the window in the middle of a pass (in tools/alsa-vm)
 #   5. a click on the output selector to its list on screen (in tools/alsa-vm)
 #   6. how often the idle window's threads wake, nothing open and a device open (in tools/alsa-vm)
 #   7. the Windows build under Wine: row 1's pass and figures, and the installer's size
-# Takes about 6 to 8 minutes once built: two whole passes of about 83 s each, seven start-ups of
-# each program, the VM's boot, three starts of the application in it and forty clicks on its
-# selector; row 7 adds one more pass. While it runs it says which rows it is measuring.
+# Takes about 9 to 11 minutes once built: two whole passes of about 83 s each, seven start-ups
+# and three idle spells of 25 s of each program, the VM's boot, three starts of the application
+# in it and forty clicks on its selector; row 7 adds one more pass. While it runs it says which
+# rows it is measuring.
 # Rows 2, 4, 5 and 6 need root (the VM); without it they say why they were skipped. Row 7 needs
 # the Windows build (build-windows/, from scripts/build-windows.sh; --windows makes it first).
 # The table is also written to build/bench/table.md.
@@ -22,6 +24,8 @@ out="$build/bench"
 stop_runs=3
 list_clicks=20
 startup_runs=7
+idle_runs=3
+idle_seconds=20
 
 # What a pass is: its messages, and the pause after the last one (a closing message's).
 pass_messages=396
@@ -33,6 +37,7 @@ goal_gap_ms=0             # smallest gap minus its required wait, at least (rows
 goal_cpu_s=0.1            # CPU time of a pass (rows 1d, 7d)
 goal_startup_ratio=1.2    # start-up, ours / minimal app (row 3a)
 goal_memory_ratio=1.3     # peak memory, ours / minimal app (row 3b)
+goal_wakeup_ratio=1.2     # idle wake-ups, ours / minimal app (row 3c)
 data_pause_ms=209         # row 4: a data message's pause, which the worker finishes, plus
 stop_allowance_ms=50      #   an allowance for the rest
 goal_stop_ms=$((data_pause_ms + stop_allowance_ms))
@@ -129,6 +134,33 @@ if start_xvfb_if_needed; then
     else
         row 3 "Start-up and memory" "FAILED (a window was not drawn, see above)" "≤ ${goal_startup_ratio}× / ≤ ${goal_memory_ratio}×" "no"
     fi
+
+    # Row 3c: wake-ups of the idle window, nothing open, against the minimal application's,
+    # alternating. A thread's voluntary context switch is one sleep ended by a wake-up; the
+    # involuntary ones count the machine's other work, not ours.
+    note "row 3c: idle wake-ups against the minimal application ($idle_runs runs of $idle_seconds s each, alternating)"
+    sleeps_ended() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'; }
+    : > "$out/wakeups.txt"
+    for _ in $(seq 1 "$idle_runs"); do
+        for program in "$binary" "$build/minimal-window-app"; do
+            home=$(mktemp -d)
+            HOME=$home "$program" >/dev/null 2>&1 &
+            pid=$!
+            sleep 5
+            before=$(sleeps_ended "$pid")
+            sleep "$idle_seconds"
+            after=$(sleeps_ended "$pid")
+            kill "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+            rm -rf "$home"
+            echo "$(basename "$program") $(calc %.1f "($after - $before) / $idle_seconds")" >> "$out/wakeups.txt"
+        done
+    done
+    cat "$out/wakeups.txt" >&2
+    ours_w=$(awk '$1 == "Ruvudadud" { print $2 }' "$out/wakeups.txt" | median)
+    min_w=$(awk '$1 == "minimal-window-app" { print $2 }' "$out/wakeups.txt" | median)
+    r_w=$(calc %.2f "$ours_w / $min_w")
+    row 3c "Idle window, nothing open: wake-ups per second, ours / minimal app" "${r_w}× ($ours_w / $min_w)" "≤ ${goal_wakeup_ratio}×" "$(met "$r_w <= $goal_wakeup_ratio")"
 else
     row 3 "Start-up and memory" "skipped (no display and Xvfb would not start)" "≤ ${goal_startup_ratio}× / ≤ ${goal_memory_ratio}×" "-"
 fi

@@ -34,8 +34,9 @@ TEST_F (ContentPanel, StartsRedAndDisabledWithTheInformationLine)
     EXPECT_NE (find<juce::Label> ("STEP1"), nullptr);
     EXPECT_NE (find<juce::Label> ("STEP2"), nullptr);
 
-    ASSERT_NE (helpWindow(), nullptr);
+    EXPECT_EQ (helpWindow()->getName(), "Firmware Update Help");
     EXPECT_FALSE (helpWindow()->isVisible());
+    EXPECT_FALSE (helpWindow()->isOnDesktop());
     EXPECT_EQ (window->getName(), builtInTitle);
 }
 
@@ -151,12 +152,10 @@ TEST_F (ContentPanel, UpdateWithoutADeviceOnlyShowsTheMessageBox)
 TEST_F (ContentPanel, HelpTogglesTheHelpWindowAndPutsItBackInTheCentre)
 {
     auto* help = helpWindow();
-    ASSERT_NE (help, nullptr);
-
     const auto centred = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.withSizeKeepingCentre (550, 400);
 
     click (helpButton());
-    EXPECT_TRUE (help->isVisible());
+    EXPECT_TRUE (help->isShowing());
     EXPECT_EQ (help->getBounds(), centred);
 
     help->setBounds (20, 30, 300, 250);
@@ -252,4 +251,50 @@ TEST_F (ContentPanelShortPass, UpdateStaysUsableAfterAClickBetweenDoneAndTheWork
     // Usable, not only enabled: the next click sends the image again.
     click (updateButton());
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return ports.sent().size() == 6 && ! protocol.isThreadRunning(); }, 5000));
+}
+
+namespace
+{
+    // Whether the toolkit's bar reads its value now: its reading timer is a private base.
+    bool barReads (juce::ProgressBar& bar)
+    {
+        return ((juce::Timer&) bar).isTimerRunning();
+    }
+
+    bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+}
+
+TEST_F (ContentPanelShortPass, TheBarReadsItsValueOnlyWhileItCanChangeAndRestsShowingIt)
+{
+    auto& bar = progressBar();
+    const auto restWithinMs = ProgressBarPolling::catchUpMs + 1000;
+
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! barReads (bar); }, restWithinMs)) << "the idle bar keeps reading";
+
+    pick ("Pedal");
+    click (updateButton());
+    EXPECT_TRUE (barReads (bar)) << "the bar does not follow the update";
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! content->protocol->isThreadRunning(); }, 10000));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! barReads (bar); }, restWithinMs)) << "the bar keeps reading after the update";
+
+    // At rest it shows the whole bar, as one that has read 1 all along does.
+    double whole = 1.0;
+    juce::ProgressBar reference (whole);
+    reference.setBounds (bar.getBounds());
+    reference.setVisible (true);
+    MessageLoop::runFor (ProgressBarPolling::catchUpMs);
+
+    EXPECT_TRUE (samePixels (bar.createComponentSnapshot (bar.getLocalBounds()),
+                             reference.createComponentSnapshot (reference.getLocalBounds())));
 }

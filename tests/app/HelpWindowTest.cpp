@@ -43,18 +43,26 @@ TEST (HelpWindow, StartsHiddenAndClosingOnlyHidesIt)
 {
     DoravHelpWindowClass window;
 
+    // No native window (and none of its timers) until it is first shown.
     EXPECT_FALSE (window.isVisible());
-    EXPECT_TRUE (window.isOnDesktop());
+    EXPECT_FALSE (window.isOnDesktop());
     EXPECT_EQ (window.getName(), "Firmware Update Help");
     EXPECT_EQ (window.getBackgroundColour(), juce::Colour (0xffeff2f3));
 
     window.centreWithSize (550, 400);
     window.setVisible (true);
+    ASSERT_NE (window.getPeer(), nullptr);
+    auto* peer = window.getPeer();
+    EXPECT_TRUE (window.isShowing());
+    EXPECT_EQ (window.getBounds().getWidth(), 550);
+
     window.closeButtonPressed();
     EXPECT_FALSE (window.isVisible());
+    EXPECT_EQ (window.getPeer(), peer);
 
     window.setVisible (true);
-    EXPECT_TRUE (window.isVisible());
+    EXPECT_TRUE (window.isShowing());
+    EXPECT_EQ (window.getPeer(), peer);
 }
 
 TEST (HelpWindow, TextIsReadOnlyWrappedAndFillsTheWindow)

@@ -233,6 +233,10 @@ TEST_F (KeyboardPath, ScreenReadersGetTitlesDescriptionsAndTheProgress)
         { &helpText(), juce::AccessibilityRole::staticText, "Firmware update procedure", "The steps of the update" },
     };
 
+    // The help text reaches a screen reader once its window is open, as a person opens it.
+    click (helpButton());
+    ASSERT_TRUE (helpWindow()->isShowing());
+
     for (const auto& c : cases)
     {
         auto* handler = c.control->getAccessibilityHandler();
@@ -243,6 +247,7 @@ TEST_F (KeyboardPath, ScreenReadersGetTitlesDescriptionsAndTheProgress)
     }
 
     EXPECT_EQ (selector().getTitle(), "Output device");
+    click (helpButton());
 
     // The bar's value is the progress, and its description the status line's text.
     pick ("Pedal");

@@ -85,14 +85,7 @@ protected:
         throw std::runtime_error ("no progress bar");
     }
 
-    static juce::DocumentWindow* helpWindow()
-    {
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::Desktop::getInstance().getComponent (i)); w != nullptr && w->getName() == "Firmware Update Help")
-                return w;
-
-        return nullptr;
-    }
+    juce::DocumentWindow* helpWindow() const { return &content->getHelpWindow(); }
 
     juce::Colour updateColour() const { return updateButton().findColour (juce::TextButton::buttonColourId); }
 

@@ -60,6 +60,13 @@ TEST (QueuedInputWatch, AnEventTakenInWithAReplyWaitsUntilTheWatchWakesTheReader
     if (! juce::XWindowSystem::getInstance()->isX11Available())
         GTEST_SKIP() << "needs an X display (the test command provides one)";
 
+    // The watch looks at each refresh of a window of ours, as of the main window in the program.
+    juce::Component window;
+    window.setBounds (0, 0, 40, 30);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    MessageLoop::runFor (200);
+
     DeafToOtherWindows quiet;
 
     // Other programs' keys still reach every client of the display now and then, and wake the
@@ -81,7 +88,7 @@ TEST (QueuedInputWatch, AnEventTakenInWithAReplyWaitsUntilTheWatchWakesTheReader
 
     EXPECT_TRUE (stayedUnread) << "without the watch the toolkit read the event within a second, five times";
 
-    QueuedInputWatch watch;
+    QueuedInputWatch watch (window);
 
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE (readWithin (secondMs)) << "the watch did not get the event read within a second";
