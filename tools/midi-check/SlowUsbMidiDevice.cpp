@@ -6,7 +6,7 @@
     buffers fill as behind a slow link.
 
         slow-usb-midi-device --ffs DIR --out FILE [--log FILE] [--ready FILE]
-                             [--bytes-per-second N]
+                             [--bytes-per-second N] [--unplug-when FILE]
 
     --ffs DIR             where the function's FunctionFS is mounted (ep0 there)
     --out FILE            the MIDI bytes received, unpacked from the 4-byte USB-MIDI packets
@@ -14,6 +14,10 @@
                           of the function ("t_ms event ENABLE"); t_ms from the program's start
     --ready FILE          written once the descriptors are taken (the gadget may then be bound)
     --bytes-per-second N  the link's speed (3125, MIDI's 31250 baud at 10 bits a byte)
+    --unplug-when FILE    once FILE holds "BYTES PATH": when BYTES bytes have been received
+                          since the start, writes an empty line to PATH (the gadget's UDC file:
+                          the device is pulled at that byte, sooner than a script could) and
+                          removes FILE
 
     It runs until SIGTERM or SIGINT; a disconnect and a new connection do not end it.
 */
@@ -72,6 +76,7 @@ namespace
     };
 
     constexpr int outEndpoint = 0x01, inEndpoint = 0x82;
+    constexpr int queuedPackets = 4;   // what the device holds beyond what its link is sending
     constexpr int descriptorsPerSpeed = 3;
 
     // One speed's set: only the bulk packet size differs (64 at full speed, 512 at high speed).
@@ -159,6 +164,52 @@ namespace
         std::FILE* file;
     };
 
+    // A pull asked for at a byte count: "BYTES PATH" in the file, looked for after each read.
+    class PlannedUnplug final
+    {
+    public:
+        explicit PlannedUnplug (std::string fileToWatch) : file (std::move (fileToWatch)) {}
+
+        void check (long received, Log& log)
+        {
+            if (file.empty())
+                return;
+
+            if (atByte < 0)
+            {
+                char path[512] = {};
+                auto* f = std::fopen (file.c_str(), "r");
+
+                if (f == nullptr)
+                    return;
+
+                if (std::fscanf (f, "%ld %511s", &atByte, path) != 2)
+                    atByte = -1;
+
+                std::fclose (f);
+                udcFile = path;
+            }
+
+            if (atByte < 0 || received < atByte)
+                return;
+
+            std::remove (file.c_str());
+            log.line ("%ld unplugged at byte %ld\n", millisecondsSinceStart(), received);
+
+            if (auto* udc = std::fopen (udcFile.c_str(), "w"))
+            {
+                std::fputs ("\n", udc);
+                std::fclose (udc);
+            }
+
+            atByte = -1;
+        }
+
+    private:
+        std::string file, udcFile;
+        long atByte = -1;
+    };
+
     const char* eventName (int type)
     {
         switch (type)
@@ -231,7 +282,7 @@ namespace
 
 int main (int argc, char* argv[])
 {
-    std::string ffs, outPath, logPath, ready;
+    std::string ffs, outPath, logPath, ready, unplugWhen;
     double bytesPerSecond = 3125;
 
     for (int i = 1; i + 1 < argc; i += 2)
@@ -242,6 +293,7 @@ int main (int argc, char* argv[])
         else if (option == "--out") outPath = value;
         else if (option == "--log") logPath = value;
         else if (option == "--ready") ready = value;
+        else if (option == "--unplug-when") unplugWhen = value;
         else if (option == "--bytes-per-second") bytesPerSecond = std::atof (value.c_str());
         else { std::fprintf (stderr, "slow-usb-midi-device: unknown option %s\n", option.c_str()); return 2; }
     }
@@ -283,6 +335,7 @@ int main (int argc, char* argv[])
         close (open (ready.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
 
     std::thread events (watchEvents, ep0, std::ref (log));
+    PlannedUnplug plannedUnplug (unplugWhen);
 
     // One USB packet a read (64 bytes at full speed: at most 48 MIDI bytes, 15 ms of the link):
     // a smaller read would not hold the packet, a larger one would wait for the next packet.
@@ -332,13 +385,15 @@ int main (int argc, char* argv[])
 
         received += count;
         log.line ("%ld %ld\n", millisecondsSinceStart(), received);
+        plannedUnplug.check (received, log);
 
-        // The link sends these bytes from when it is free. The next read is asked for one full
-        // packet's time before they are out, as a device with two packet buffers does: a read
-        // takes the controller a few milliseconds to fill, and the link would idle meanwhile.
-        const auto packetTime = (double) packetSize / 4 * 3 / bytesPerSecond;
+        // The link sends these bytes from when it is free. The next read is asked for while
+        // packets for a few more full packets' time are still to go out, as a device with a
+        // small queue does: a read can take the emulated controller tens of milliseconds to
+        // fill, and the link would idle meanwhile.
+        const auto queueTime = queuedPackets * (double) packetSize / 4 * 3 / bytesPerSecond;
         linkFreeAt = std::max (linkFreeAt, seconds (monotonicNow())) + count / bytesPerSecond;
-        sleepUntil (fromSeconds (linkFreeAt - packetTime));
+        sleepUntil (fromSeconds (linkFreeAt - queueTime));
     }
 
     stopRequested = true;
