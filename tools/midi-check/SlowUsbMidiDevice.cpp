@@ -76,7 +76,7 @@ namespace
     };
 
     constexpr int outEndpoint = 0x01, inEndpoint = 0x82;
-    constexpr int queuedPackets = 4;   // what the device holds beyond what its link is sending
+    constexpr int queuedPackets = 6;   // what the device holds beyond what its link is sending
     constexpr int descriptorsPerSpeed = 3;
 
     // One speed's set: only the bulk packet size differs (64 at full speed, 512 at high speed).
@@ -172,42 +172,32 @@ namespace
 
         void check (long received, Log& log)
         {
-            if (file.empty())
+            // Read each time: a plan taken back (the file removed) is forgotten.
+            auto* f = file.empty() ? nullptr : std::fopen (file.c_str(), "r");
+
+            if (f == nullptr)
                 return;
 
-            if (atByte < 0)
-            {
-                char path[512] = {};
-                auto* f = std::fopen (file.c_str(), "r");
+            long atByte = -1;
+            char udcFile[512] = {};
+            const auto parsed = std::fscanf (f, "%ld %511s", &atByte, udcFile) == 2;
+            std::fclose (f);
 
-                if (f == nullptr)
-                    return;
-
-                if (std::fscanf (f, "%ld %511s", &atByte, path) != 2)
-                    atByte = -1;
-
-                std::fclose (f);
-                udcFile = path;
-            }
-
-            if (atByte < 0 || received < atByte)
+            if (! parsed || received < atByte)
                 return;
 
             std::remove (file.c_str());
             log.line ("%ld unplugged at byte %ld\n", millisecondsSinceStart(), received);
 
-            if (auto* udc = std::fopen (udcFile.c_str(), "w"))
+            if (auto* udc = std::fopen (udcFile, "w"))
             {
                 std::fputs ("\n", udc);
                 std::fclose (udc);
             }
-
-            atByte = -1;
         }
 
     private:
-        std::string file, udcFile;
-        long atByte = -1;
+        std::string file;
     };
 
     const char* eventName (int type)
