@@ -31,3 +31,9 @@ target_link_libraries (list-latency PRIVATE X11::X11 X11::Xtst ruvudadud_warning
 find_package (ALSA REQUIRED)
 add_executable (resetting-device tools/midi-check/ResettingDevice.cpp)
 target_link_libraries (resetting-device PRIVATE ALSA::ALSA ruvudadud_warnings)
+
+# A USB MIDI device in user space that reads at a DIN link's speed (usb-midi-gadget plug --slow
+# in the ALSA VM uses it).
+find_package (Threads REQUIRED)
+add_executable (slow-usb-midi-device tools/midi-check/SlowUsbMidiDevice.cpp)
+target_link_libraries (slow-usb-midi-device PRIVATE ruvudadud_warnings Threads::Threads)
