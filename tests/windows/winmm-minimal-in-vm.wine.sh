@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs inside the ALSA VM (see winmm-minimal.wine.sh): each variant of winmm-minimal.exe under
-# Wine RUNS times, with each run's exit status and Wine's last words; then one run of the
+# Wine RUNS times, with each run's exit status and Wine's last words (all of them kept in
+# err-LABEL.txt); then one run of the
 # command-line program for comparison, when given, and the guest kernel's segfault lines.
 #   winmm-minimal-in-vm.wine.sh <winmm-minimal.exe> <runs> [ruvudadud-cli.exe]
 set -u
@@ -14,11 +15,12 @@ run()
 {
     local label=$1 started=$EPOCHREALTIME status
     shift
-    timeout 300 wine "$@" >out.txt 2>err.txt </dev/null
+    local err="err-${label// /-}.txt"
+    timeout 300 wine "$@" >out.txt 2>"$err" </dev/null
     status=$?
     echo "== $label status $status seconds $(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')"
     tr -d '\r' <out.txt | tail -n 4
-    tr -d '\r' <err.txt | grep -v -e 'wine32 is missing' -e 'multiarch needs' -e 'dpkg --add-architecture' \
+    tr -d '\r' <"$err" | grep -v -e 'wine32 is missing' -e 'multiarch needs' -e 'dpkg --add-architecture' \
                                   -e 'apt-get install wine32' | tail -n 25
 }
 
@@ -28,6 +30,9 @@ for variant in list open send; do
     done
 done
 WINEDEBUG=+seh,+midi run "send +seh,+midi" "$exe" send
+for i in $(seq 1 "$runs"); do
+    WINEDEBUG=+seh,+module run "list +seh,+module $i" "$exe" list
+done
 [ -n "$cli" ] && run "ruvudadud-cli --list" "$cli" --list
 wineserver -k
 echo "== kernel"
