@@ -3,7 +3,8 @@
 # Wine RUNS times, with each run's exit status and Wine's last words (all of them kept in
 # err-LABEL.txt); then one run of the
 # command-line program for comparison, when given, and the guest kernel's segfault lines.
-#   winmm-minimal-in-vm.wine.sh <winmm-minimal.exe> <runs> [ruvudadud-cli.exe]
+#   [VARIANTS="list ..."] winmm-minimal-in-vm.wine.sh <winmm-minimal.exe> <runs> [ruvudadud-cli.exe]
+# (VARIANTS set: only those, without the traced runs.)
 set -u
 exe=$1 runs=$2 cli=${3:-}
 . "$(dirname "$0")/wine.sh"
@@ -24,15 +25,17 @@ run()
                                   -e 'apt-get install wine32' | tail -n 25
 }
 
-for variant in list open send; do
+for variant in ${VARIANTS:-list open send}; do
     for i in $(seq 1 "$runs"); do
         run "$variant $i" "$exe" "$variant"
     done
 done
-WINEDEBUG=+seh,+midi run "send +seh,+midi" "$exe" send
-for i in $(seq 1 "$runs"); do
-    WINEDEBUG=+seh,+module run "list +seh,+module $i" "$exe" list
-done
+if [ -z "${VARIANTS:-}" ]; then
+    WINEDEBUG=+seh,+midi run "send +seh,+midi" "$exe" send
+    for i in $(seq 1 "$runs"); do
+        WINEDEBUG=+seh,+module run "list +seh,+module $i" "$exe" list
+    done
+fi
 [ -n "$cli" ] && run "ruvudadud-cli --list" "$cli" --list
 wineserver -k
 echo "== kernel"

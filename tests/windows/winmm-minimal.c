@@ -5,6 +5,7 @@
    open: the same, then midiOutOpen (CALLBACK_NULL) on PORT-NAME and midiOutClose.
    send: as open, with three SysEx messages between, each prepared, sent with midiOutLongMsg,
          waited for (MHDR_DONE) and unprepared; then midiOutReset before the close.
+   list-terminate: list, then TerminateProcess on itself, so that no DLL gets PROCESS_DETACH.
    Prints each step and its result; exits 0 when every call succeeded. */
 #include <windows.h>
 #include <mmsystem.h>
@@ -69,6 +70,9 @@ int main (int argc, char** argv)
 
     if (strcmp (mode, "list") == 0)
         return 0;
+
+    if (strcmp (mode, "list-terminate") == 0)
+        TerminateProcess (GetCurrentProcess(), 0);
 
     if (found == (UINT) -1)
     {

@@ -4,7 +4,7 @@
 # close; send SysEx) under Wine in tools/alsa-vm, each RUNS times in one boot, printing each
 # run's exit status. Not a pass/fail test: it prints the evidence. Prefix made on the host, as
 # in CommandLineOverMidiThrough.wine.sh.
-#   winmm-minimal.wine.sh <work-dir, not under /tmp> [RUNS (2)] [ruvudadud-cli.exe]
+#   [VARIANTS="list open send list-terminate"] winmm-minimal.wine.sh <work-dir, not under /tmp> [RUNS (2)] [ruvudadud-cli.exe]
 set -u
 mkdir -p "$1"
 build=$(cd "$1" && pwd -P)
