@@ -3,6 +3,10 @@
 # sequencer's ports as Windows MIDI outputs, and the program writes the whole image to Midi
 # Through, checked where it arrives (tests/windows/cli-in-vm.wine.sh). The Wine prefix is made
 # here on the host, where that takes seconds, and used in the guest through the shared folder.
+# Opt-in (--vm): in the guest Wine's own process often ends with a segmentation fault (139) at
+# exit, in its ALSA MIDI driver's thread, after the program's work is done. winmm-minimal.c, which
+# only lists the outputs or opens, sends and closes with winmm, faults the same way
+# (winmm-minimal.wine.sh; docs/windows-build.md), so this fails there for Wine's reason.
 #   CommandLineOverMidiThrough.wine.sh <ruvudadud-cli.exe> <windows-build-dir> <linux-build-dir>
 set -u
 exe=$(realpath "$1")
