@@ -155,6 +155,16 @@ update_button_is_green()
     awk -v rg="$rg" 'BEGIN { split (rg, c, " "); exit !(c[2] > c[1]) }'
 }
 
+# bar_fill PNG: how many pixels of the progress bar are filled in a picture of the window: the
+# ones not white along a row below the bar's text (the bar at (10, 215) in the panel, 528 x 30
+# with a 1-pixel frame, so BAR_INSIDE_WIDTH pixels to fill; the panel at (4, 30)).
+BAR_INSIDE_WIDTH=526
+bar_fill()
+{
+    convert "$1" -crop ${BAR_INSIDE_WIDTH}x1+15+268 +repage -depth 8 txt:- \
+        | awk -F'[()]' 'NR > 1 { split ($2, c, ","); if (c[1] < 250 || c[2] < 250 || c[3] < 250) n++ } END { print n + 0 }'
+}
+
 # press_update WINDOW-ID [STARTED-FILE]: with a file that the listener writes when the first
 # message arrives, a click that brought no message in 5 s is made again (at most three times),
 # and said with what the guest was doing and its screen (the button's colour, the status line);
