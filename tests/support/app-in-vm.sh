@@ -46,10 +46,9 @@ choose_output()
     [ -z "$shot" ] || import -window root "$shot"
 
     # The list opens on the entry shown, "(Disconnected)"; each Down moves to the next device.
-    for _ in $(seq 1 "$index"); do
-        xdotool key Down
-        sleep 0.2
-    done
+    # One xdotool for all of them, 0.2 s apart: in the emulated guest on a busy host a process
+    # start alone can take a second.
+    xdotool key --delay 200 $(for _ in $(seq 1 "$index"); do echo Down; done)
     xdotool key Return
     wait_for_window_gone "$list" 20 || fail "the selector's list stayed open after Return"
 
