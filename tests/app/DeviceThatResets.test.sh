@@ -27,13 +27,7 @@ for scenario in ${RESET_SCENARIOS:-cli-mid-pass window-mid-pass}; do
         window-mid-pass)
             expect_failed_status vm-device-reset-mid-pass.png ;;
         window-idle)
-            # The output selector at (10, 125) in the panel, 622 x 30.
-            seen=$(read_text vm-device-reset-idle.png 626x34+12+153)
-            echo "selector-read $seen"
-            case $seen in
-                *Disconnected*) ;;
-                *) echo "FAIL: the selector does not show the device as gone"; exit 1 ;;
-            esac ;;
+            expect_selector_disconnected vm-device-reset-idle.png ;;
     esac
 done
 

@@ -77,15 +77,34 @@ read_text()
     rm -f "$large"
 }
 
-# expect_failed_status PNG: the window's status line says that the update failed; ends the test
-# otherwise. The status line is the label at (10, 192) in the panel, 528 x 23; the panel at (4, 30).
-expect_failed_status()
+# expect_status PNG TEXT: the window's status line says TEXT; ends the test otherwise. The status
+# line is the label at (10, 192) in the panel, 528 x 23; the panel at (4, 30).
+expect_status()
 {
     local seen
     seen=$(read_text "$1" 540x27+10+220)
-    echo "status-read $seen"
+    echo "status-read $1: $seen"
     case $seen in
-        *"Update failed: the device was disconnected"*) ;;
-        *) echo "FAIL: the window does not say that the update failed"; exit 1 ;;
+        *"$2"*) ;;
+        *) echo "FAIL: the window's status line does not say \"$2\" ($1)"; exit 1 ;;
+    esac
+}
+
+# expect_failed_status PNG: the window's status line says that the update failed.
+expect_failed_status()
+{
+    expect_status "$1" "Update failed: the device was disconnected"
+}
+
+# expect_selector_disconnected PNG: the output selector shows that no device is open; ends the
+# test otherwise. The selector is at (10, 125) in the panel, 622 x 30.
+expect_selector_disconnected()
+{
+    local seen
+    seen=$(read_text "$1" 626x34+12+153)
+    echo "selector-read $1: $seen"
+    case $seen in
+        *Disconnected*) ;;
+        *) echo "FAIL: the selector does not show the device as gone ($1)"; exit 1 ;;
     esac
 }

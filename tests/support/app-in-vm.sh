@@ -46,10 +46,9 @@ choose_output()
     [ -z "$shot" ] || import -window root "$shot"
 
     # The list opens on the entry shown, "(Disconnected)"; each Down moves to the next device.
-    for _ in $(seq 1 "$index"); do
-        xdotool key Down
-        sleep 0.2
-    done
+    # One xdotool for all of them, 0.2 s apart: in the emulated guest on a busy host a process
+    # start alone can take a second.
+    xdotool key --delay 200 $(for _ in $(seq 1 "$index"); do echo Down; done)
     xdotool key Return
     wait_for_window_gone "$list" 20 || fail "the selector's list stayed open after Return"
 
@@ -153,6 +152,16 @@ update_button_is_green()
     local rg
     rg=$(import -window "$1" -crop 1x1+560+260 +repage -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*g)]" info:) || return 1
     awk -v rg="$rg" 'BEGIN { split (rg, c, " "); exit !(c[2] > c[1]) }'
+}
+
+# bar_fill PNG: how many pixels of the progress bar are filled in a picture of the window: the
+# ones not white along a row below the bar's text (the bar at (10, 215) in the panel, 528 x 30
+# with a 1-pixel frame, so BAR_INSIDE_WIDTH pixels to fill; the panel at (4, 30)).
+BAR_INSIDE_WIDTH=526
+bar_fill()
+{
+    convert "$1" -crop ${BAR_INSIDE_WIDTH}x1+15+268 +repage -depth 8 txt:- \
+        | awk -F'[()]' 'NR > 1 { split ($2, c, ","); if (c[1] < 250 || c[2] < 250 || c[3] < 250) n++ } END { print n + 0 }'
 }
 
 # press_update WINDOW-ID [STARTED-FILE]: with a file that the listener writes when the first

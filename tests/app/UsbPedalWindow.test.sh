@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The window and a USB MIDI device, inside tools/alsa-vm: the kernel's own USB MIDI stack
+# (snd-usb-audio, an emulated controller, the gadget's MIDI function) between the window and what
+# the device receives, driven as a person would, in one boot. Plugged in after the window is up,
+# the device is offered in the opened list, and the whole built-in image arrives byte for byte
+# and paced: "Update completed". Then, with a short image file handed to the window: pulled
+# mid-pass, and restarted mid-pass, the window says that the update failed, the bar where the
+# pass stopped; picked again after the restart, the next update arrives whole; pulled while
+# picked and idle, the selector shows "(Disconnected)" and the update button turns red.
+#   UsbPedalWindow.test.sh <binary> <build-dir>
+# Screenshots: <build-dir>/screenshots/vm-usb-*.png
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd -P)
+top=$(cd "$here/../.." && pwd -P)
+. "$top/tests/support/alsa-vm-host.sh"
+. "$top/tests/support/pedal-image.sh"
+
+command -v tesseract >/dev/null || { echo "SKIP: no tesseract (scripts/setup.sh installs tesseract-ocr)"; exit 77; }
+vm_app_test_start "$1" "$2" alsa-vm-usb-window
+vm_options=(--usb)
+
+# Made here: in the emulated guest each of its many process starts is slow.
+make_pedal_image pedal.syx 30 "$(file_image_id "$build/ruvudadud-cli")"
+vm_app_scenario "$here/usb-window-in-vm.sh" usb-pedal
+
+seen=$(read_text vm-usb-late-device-in-list.png "")
+echo "list-read $seen"
+case $seen in *"Ruvudadud Test Pedal"*) ;; *) echo "FAIL: the opened list does not show the USB device"; exit 1 ;; esac
+expect_status vm-usb-completed.png "Update completed"
+expect_failed_status vm-usb-unplugged-mid-pass.png
+expect_failed_status vm-usb-restarted-mid-pass.png
+expect_status vm-usb-whole-after-restart.png "Update completed"
+expect_selector_disconnected vm-usb-unplugged-idle.png
+
+cp "$work"/vm-*.png "$build/screenshots/" 2>/dev/null
+echo "PASS"
