@@ -3,6 +3,7 @@
 #include "firmware/ImageFacts.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
 #include "protocol/BasicSysexProtocolClass.h"
+#include "style/StyleTestSupport.h"
 
 using ContentPanel = MainWindowFixture;
 
@@ -260,19 +261,6 @@ namespace
     {
         return ((juce::Timer&) bar).isTimerRunning();
     }
-
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
-    }
 }
 
 TEST_F (ContentPanelShortPass, TheBarReadsItsValueOnlyWhileItCanChangeAndRestsShowingIt)
@@ -295,6 +283,6 @@ TEST_F (ContentPanelShortPass, TheBarReadsItsValueOnlyWhileItCanChangeAndRestsSh
     reference.setVisible (true);
     MessageLoop::runFor (ProgressBarPolling::catchUpMs);
 
-    EXPECT_TRUE (samePixels (bar.createComponentSnapshot (bar.getLocalBounds()),
-                             reference.createComponentSnapshot (reference.getLocalBounds())));
+    EXPECT_TRUE (StyleTest::sameImage (bar.createComponentSnapshot (bar.getLocalBounds()),
+                                       reference.createComponentSnapshot (reference.getLocalBounds())));
 }
