@@ -48,6 +48,16 @@ TEST_F (WindowPoints, EachScriptPointLiesOnItsControlAsTheCodeLaysItOut)
         EXPECT_TRUE (c.control->getLocalBounds().reduced (2).contains (inControl)) << c.name << " at " << points.at (c.name).toString();
     }
 
+    // The row along which the scripts read the bar's fill: all of it inside the bar's 1-pixel frame.
+    ASSERT_EQ (points.count ("BAR_ROW_START"), 1u);
+    ASSERT_EQ (points.count ("BAR_ROW_END"), 1u);
+    auto& bar = progressBar();
+    const auto rowStart = bar.getLocalPoint (window.get(), points.at ("BAR_ROW_START"));
+    const auto rowEnd = bar.getLocalPoint (window.get(), points.at ("BAR_ROW_END"));
+    EXPECT_EQ (rowStart, juce::Point<int> (1, rowEnd.y));
+    EXPECT_EQ (rowEnd.x, bar.getWidth() - 2);
+    EXPECT_TRUE (bar.getLocalBounds().reduced (1).contains (rowEnd)) << rowEnd.toString();
+
     // A click meant to land on no control.
     ASSERT_EQ (points.count ("STEP2_POINT"), 1u);
     const auto step2 = window->getComponentAt (points.at ("STEP2_POINT"));

@@ -155,12 +155,13 @@ update_button_is_green()
 }
 
 # bar_fill PNG: how many pixels of the progress bar are filled in a picture of the window: the
-# ones not white along a row below the bar's text (the bar at (10, 215) in the panel, 528 x 30
-# with a 1-pixel frame, so BAR_INSIDE_WIDTH pixels to fill; the panel at (4, 30)).
-BAR_INSIDE_WIDTH=526
+# ones not white along the row from BAR_ROW_START to BAR_ROW_END (window-points.sh), the
+# BAR_INSIDE_WIDTH pixels inside the bar's frame.
+read -r bar_row_x bar_row_y <<<"$BAR_ROW_START"
+BAR_INSIDE_WIDTH=$(( ${BAR_ROW_END%% *} - bar_row_x + 1 ))
 bar_fill()
 {
-    convert "$1" -crop ${BAR_INSIDE_WIDTH}x1+15+268 +repage -depth 8 txt:- \
+    convert "$1" -crop "${BAR_INSIDE_WIDTH}x1+$bar_row_x+$bar_row_y" +repage -depth 8 txt:- \
         | awk -F'[()]' 'NR > 1 { split ($2, c, ","); if (c[1] < 250 || c[2] < 250 || c[3] < 250) n++ } END { print n + 0 }'
 }
 
