@@ -92,6 +92,8 @@ void BasicSysexProtocolClass::run()
         localProgress = storedProgress;
     }
 
+    interface->StartDeliveryCount();
+
     while (localProgress != 1.0 && ! threadShouldExit())
     {
         // Every time round, so that the panel stays disabled even if a listener enabled it.
@@ -132,20 +134,39 @@ void BasicSysexProtocolClass::run()
         // up inside Tx would have the next message handed over early by as long.
         sendTime = PacingWait::monotonicClock().now();
 
+        const auto isLast = readPointer == imageEnd;
+
         // The pedal may restart as soon as it has the last message, so ask now, not after the
         // pause: a device lost since the check above must not count as a completed update.
-        if (readPointer == imageEnd && ! interface->IsDevicePresent())
+        if (isLast && ! interface->IsDevicePresent())
         {
             deviceLost = true;
             break;
         }
 
-        // Counted once handed over, the last message only after the check above: the whole
-        // image never shows as sent before that check has passed.
-        ++messagesSent;
-        bytesSent += length;
+        // Counted once handed over, the last message only once the image is known to have
+        // reached the device (below): the whole image never shows as sent before that.
+        if (! isLast)
+        {
+            ++messagesSent;
+            bytesSent += length;
+        }
 
         PacingWait::waitUntil (sendTime + PacingWait::pauseAfter (length));
+
+        // Handed over is not delivered: behind a slow link the last bytes may still be queued
+        // in the computer, and a device that goes now never gets them.
+        if (isLast)
+        {
+            if (! interface->WaitUntilDelivered ([this] { return threadShouldExit(); }))
+            {
+                deviceLost = true;
+                break;
+            }
+
+            ++messagesSent;
+            bytesSent += length;
+        }
 
         messageStart = readPointer;
         sent += length;

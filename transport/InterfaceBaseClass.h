@@ -4,14 +4,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 
 /**
     The transport the upload protocols send through. It is also a visible panel (its device
     selectors) and announces each device choice it acts on as a change message whose source is
     the transport itself.
 
-    Threads: everything runs on the message thread except Tx, Rx and IsDevicePresent, which
-    the protocol's worker thread calls without holding any lock of its own.
+    Threads: everything runs on the message thread except Tx, Rx, IsDevicePresent and the
+    delivery count, which the protocol's worker thread calls without holding any lock of its
+    own.
 */
 class InterfaceBaseClass : public juce::Component
                          , public juce::ChangeBroadcaster
@@ -44,6 +46,25 @@ public:
         answers as IsConnected does.
     */
     virtual bool IsDevicePresent() { return IsConnected(); }
+
+    /** Called on the sending thread before the first message of a pass: what Tx hands over from
+        here on is what WaitUntilDelivered waits for.
+    */
+    virtual void StartDeliveryCount() {}
+
+    /** Called on the sending thread after the last message of a pass and its pause. Waits until
+        what Tx has handed over since StartDeliveryCount has left the computer for a device that
+        is still there, where the system can tell (behind a slow link the bytes may still be
+        queued in it); false when the device went away or stopped taking them first, or once
+        shouldStop answers true. A transport that cannot tell answers true: the pedal may
+        restart as soon as it has the last message, so IsDevicePresent right after it is all
+        there is to know.
+    */
+    virtual bool WaitUntilDelivered (const std::function<bool()>& shouldStop)
+    {
+        juce::ignoreUnused (shouldStop);
+        return true;
+    }
 
     /** False for a transport that is never on a screen: a sender then leaves its enabled state
         alone and never needs the message thread for it.

@@ -107,6 +107,23 @@ bool MidiDeviceLink::isOutputConnected()
     return output != nullptr && output->isConnected();
 }
 
+void MidiDeviceLink::startDeliveryCount()
+{
+    if (const auto output = currentOutput())
+        output->startDeliveryCount();
+}
+
+bool MidiDeviceLink::waitUntilDelivered (const std::function<bool()>& shouldStop)
+{
+    const auto output = currentOutput();
+
+    if (output == nullptr)
+        return false;
+
+    return output->waitUntilDelivered ([&] { return shouldStop() || currentOutput() != output; })
+        && currentOutput() == output;
+}
+
 bool MidiDeviceLink::outputHasGone()
 {
     // The connection, not the list: a device that reset is listed again at once, unconnected.

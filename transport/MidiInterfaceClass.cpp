@@ -236,6 +236,16 @@ bool MidiInterfaceClass::IsDevicePresent()
     return link.isOutputConnected();
 }
 
+void MidiInterfaceClass::StartDeliveryCount()
+{
+    link.startDeliveryCount();
+}
+
+bool MidiInterfaceClass::WaitUntilDelivered (const std::function<bool()>& shouldStop)
+{
+    return link.waitUntilDelivered (shouldStop);
+}
+
 bool MidiInterfaceClass::closeIfGone (Side side)
 {
     const auto gone = side == Side::output ? link.outputHasGone() : link.inputHasGone();

@@ -25,8 +25,8 @@
     every message; it looks again as soon as the panel is enabled. A sender asks
     IsDevicePresent for the same answer without waiting for the watch.
 
-    Threads: the message thread does everything except Tx and IsDevicePresent (the upload
-    worker), Rx (a worker) and the input's deliveries (the device's thread); see MidiDeviceLink.
+    Threads: the message thread does everything except Tx, IsDevicePresent and the delivery
+    count (the upload worker), Rx (a worker) and the input's deliveries (the device's thread); see MidiDeviceLink.
 */
 class MidiInterfaceClass final : public InterfaceBaseClass
                                , public juce::ComboBox::Listener
@@ -48,6 +48,8 @@ public:
     int Tx (void* data, unsigned long length) override;
     bool IsConnected() override;
     bool IsDevicePresent() override;
+    void StartDeliveryCount() override;
+    bool WaitUntilDelivered (const std::function<bool()>& shouldStop) override;
     int getHeight() override;
     void setOutputDevice (int id) override;
     void setInputDevice (int id) override;

@@ -3,6 +3,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 /** An open MIDI output. Deleting it closes the device. */
@@ -28,6 +29,23 @@ public:
         the device.
     */
     virtual bool isConnected() = 0;
+
+    /** From here on, waitUntilDelivered waits for what send hands over. The sender calls it
+        before the first message of a pass.
+    */
+    virtual void startDeliveryCount() {}
+
+    /** Waits until what send has handed over since startDeliveryCount has left the computer for
+        the device, and the device is still there. False when it went away or stopped taking the
+        bytes first, when bytes were dropped, or as soon as shouldStop answers true. Called on the
+        sender, after its last message. An output whose system cannot tell answers true: what
+        the sender asked isConnected right after its last message is all there is to know.
+    */
+    virtual bool waitUntilDelivered (const std::function<bool()>& shouldStop)
+    {
+        juce::ignoreUnused (shouldStop);
+        return true;
+    }
 };
 
 /** An open MIDI input; it delivers nothing until started. Deleting it stops it and waits for a
@@ -50,8 +68,8 @@ public:
     come to name another device. The application uses the system's devices (JuceMidiPorts);
     tests use VirtualMidiPorts.
 
-    Threads: the lists and the opens may be called from any thread; MidiOutputPort::send runs on
-    the upload worker, MidiOutputPort::isConnected on the worker (once per message) and on the
+    Threads: the lists and the opens may be called from any thread; MidiOutputPort::send and the
+    delivery count run on the upload worker, MidiOutputPort::isConnected on the worker (once per message) and on the
     presence watch, and the input callback on the device's own thread.
 */
 class MidiPorts

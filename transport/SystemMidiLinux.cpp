@@ -1,5 +1,6 @@
 #include "transport/SystemMidi.h"
 
+#include "transport/DeliveryWait.h"
 #include "transport/MidiStreamSplitter.h"
 
 #include <alsa/asoundlib.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 /*
     Outputs go through a sequencer client of their own rather than the toolkit's: the toolkit
@@ -17,6 +19,11 @@
 
     The bytes go out as the toolkit sends them: each whole message encoded into one event (a
     SysEx message into one variable-length event), sent directly to the port's subscribers.
+
+    A port of a sound card (a USB MIDI device, say) passes them on to the card's raw MIDI
+    buffer as they are sent, and the driver takes them from there as fast as the device reads.
+    For such a port the card's counters in /proc tell when they have left (see DeliveryWait);
+    for any other port (a program's, Midi Through) the connection is all there is to know.
 */
 
 namespace
@@ -61,11 +68,15 @@ namespace
     class AlsaOutputPort final : public MidiOutputPort
     {
     public:
-        AlsaOutputPort (snd_seq_t* seqToUse, int portToUse, snd_seq_addr_t deviceAddress)
+        /** card: the sound card whose raw MIDI device the port writes to, or -1. */
+        AlsaOutputPort (snd_seq_t* seqToUse, int portToUse, snd_seq_addr_t deviceAddress, int card)
             : seq (seqToUse), device (deviceAddress)
         {
             self.client = (unsigned char) snd_seq_client_id (seq);
             self.port = (unsigned char) portToUse;
+
+            if (card >= 0)
+                cardOutputFile = RawMidiOutputState::fileFor (juce::File ("/proc/asound"), card, device.port);
         }
 
         ~AlsaOutputPort() override
@@ -98,7 +109,38 @@ namespace
             return snd_seq_get_port_subscription (seq, subscription) == 0;
         }
 
+        void startDeliveryCount() override
+        {
+            countedBytes = 0;
+            countFromTx.reset();
+
+            if (const auto output = readCardOutput(); output.has_value() && output->open)
+                countFromTx = output->txBytes;
+        }
+
+        bool waitUntilDelivered (const std::function<bool()>& shouldStop) override
+        {
+            // The card's counters could not be read when the count started: not a card's port,
+            // and the connection, asked right after the last message, is all there is to know.
+            if (! countFromTx.has_value())
+                return true;
+
+            const auto read = [this] { return DeliveryWait::Reading { isConnected(), readCardOutput() }; };
+
+            return DeliveryWait::waitUntilDrained (*countFromTx + countedBytes, read, shouldStop, {},
+                                                   DeliveryWait::systemClock())
+                == DeliveryWait::Outcome::delivered;
+        }
+
     private:
+        std::optional<RawMidiOutputState> readCardOutput() const
+        {
+            if (cardOutputFile == juce::File())
+                return std::nullopt;
+
+            return RawMidiOutputState::read (cardOutputFile, RawMidiOutputState::subdeviceFor (device.port));
+        }
+
         bool sendMessage (const std::uint8_t* bytes, std::size_t size)
         {
             // Room for the whole message, so a SysEx message becomes one event.
@@ -116,6 +158,10 @@ namespace
                     return false;
                 }
             }
+
+            // The kernel writes a SysEx message to the card as it stands; another message may
+            // go out in running status, a byte shorter, so only the rest of it counts.
+            const auto countable = size == 0 ? 0 : (bytes[0] == 0xf0 ? size : size - 1);
 
             snd_midi_event_reset_encode (encoder);
             auto remaining = (long) size;
@@ -145,6 +191,7 @@ namespace
                     return false;
             }
 
+            countedBytes += countable;
             return true;
         }
 
@@ -153,6 +200,10 @@ namespace
         snd_midi_event_t* encoder = nullptr;
         std::size_t encoderSize = 0;
         MidiStreamSplitter splitter;
+
+        juce::File cardOutputFile;  // empty unless the port is a sound card's
+        std::optional<std::uint64_t> countFromTx;  // the card's Tx count when counting started
+        std::uint64_t countedBytes = 0;  // what the card must have taken since then
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlsaOutputPort)
     };
@@ -190,7 +241,17 @@ std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceIn
         return {};
     }
 
-    return std::make_unique<AlsaOutputPort> (seq, port, device);
+    // The kernel's client for a card's raw MIDI devices marks its ports as hardware; a virtual
+    // card's ports (VirMIDI) are software, and their raw MIDI device is the other end.
+    snd_seq_client_info_t* clientInfo = nullptr;
+    snd_seq_client_info_alloca (&clientInfo);
+    int card = -1;
+
+    if ((snd_seq_port_info_get_type (portInfo) & SND_SEQ_PORT_TYPE_HARDWARE) != 0
+        && snd_seq_get_any_client_info (seq, device.client, clientInfo) >= 0)
+        card = snd_seq_client_info_get_card (clientInfo);
+
+    return std::make_unique<AlsaOutputPort> (seq, port, device, card);
 }
 
 juce::String SystemMidi::unreachableReason()

@@ -481,6 +481,75 @@ TEST (SysexUploadStates, ADeviceGoneAfterTheLastCheckLeavesTheUpdateCompleted)
     expectCompletedPass (rig);
 }
 
+//==============================================================================
+// Behind a slow link the last bytes may still be queued in the computer when the last pause
+// ends: the pass waits for the transport to say they reached the device, and counts the last
+// message only then.
+TEST (SysexDelivery, TheLastMessageCountsOnlyOnceTheTransportSaysItWasDelivered)
+{
+    Rig rig (TestImage::sysex ({ 3, 600, 30 }));
+    rig.panel.holdDelivery = true;
+    rig.protocol->Upload();
+
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return rig.panel.deliveryWaitAtTx.load() >= 0; }, 5000));
+    MessageLoop::runFor (50);
+
+    EXPECT_EQ (rig.panel.deliveryCountStartedAtTx.load(), 0) << "counted from before the first message";
+    EXPECT_EQ (rig.panel.deliveryWaitAtTx.load(), 3) << "waited for after the last message";
+
+    const auto sent = rig.panel.getSent();
+    ASSERT_EQ (sent.size(), 3u);
+    EXPECT_GE (rig.panel.deliveryWaitStartMs.load() - sent.back().timeMs, 30.0 / 3 + 10) << "after the last pause";
+
+    // While the device has not got it all, the pass runs and shows less than Done.
+    EXPECT_TRUE (rig.protocol->isPassRunning());
+    EXPECT_EQ (rig.protocol->getMessagesSent(), 2u);
+    EXPECT_EQ (rig.protocol->getProgress(), 0.95) << "where the last pause left it (603 of 633 bytes)";
+    EXPECT_EQ (rig.protocol->getProgressText(), uploading);
+
+    rig.panel.holdDelivery = false;
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (50);
+
+    EXPECT_EQ (rig.protocol->getMessagesSent(), 3u);
+    EXPECT_EQ (rig.protocol->getBytesSent(), 633u);
+    expectCompletedPass (rig);
+}
+
+TEST (SysexDelivery, LastBytesNeverDeliveredEndThePassAsADeviceLost)
+{
+    Rig rig (TestImage::sysex ({ 3, 600, 30 }));
+    rig.panel.delivered = false;
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    MessageLoop::runFor (50);
+
+    EXPECT_EQ (rig.panel.getTxCount(), 3u);
+    EXPECT_EQ (rig.protocol->getMessagesSent(), 2u);
+    EXPECT_EQ (rig.protocol->getBytesSent(), 603u);
+    EXPECT_EQ (rig.protocol->getProgress(), 0.95) << "where the last pause left it (603 of 633 bytes)";
+    EXPECT_EQ (rig.protocol->getProgressText(), juce::String (BasicSysexProtocolClass::deviceLostText));
+    EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::deviceLost);
+    EXPECT_TRUE (rig.panel.isEnabledNow()) << "the device can be picked again";
+
+    for (auto& call : rig.recorder->getCalls())
+        EXPECT_LT (call.value, ProtocolBaseClass::Done);
+}
+
+TEST (SysexDelivery, AStopWhileWaitingForDeliveryEndsThePassWithoutCompleting)
+{
+    Rig rig (TestImage::sysex ({ 3, 30 }));
+    rig.panel.holdDelivery = true;
+    rig.protocol->Upload();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return rig.panel.deliveryWaitAtTx.load() >= 0; }, 5000));
+
+    EXPECT_TRUE (rig.protocol->stopThread (2000)) << "the wait gives way to a stop";
+
+    EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::stopped);
+    EXPECT_NE (rig.protocol->getProgressText(), completed);
+    EXPECT_EQ (rig.protocol->getMessagesSent(), 1u);
+}
+
 // A hand-over that takes long (a device that takes the bytes only at its end) must not eat
 // into the pause before the next one: only the first of these Tx calls is held.
 TEST (SysexPacing, ThePauseCountsFromTheEndOfASlowHandOver)

@@ -60,6 +60,23 @@ public:
         ++presenceChecks;
         return present.load();
     }
+    void StartDeliveryCount() override
+    {
+        deliveryCountStartedAtTx = (int) getTxCount();
+    }
+
+    bool WaitUntilDelivered (const std::function<bool()>& shouldStop) override
+    {
+        deliveryWaitStartMs = juce::Time::getMillisecondCounterHiRes();
+        deliveryWaitAtTx = (int) getTxCount();
+
+        // Held like a device behind a slow link, until released or told to stop.
+        while (holdDelivery.load() && ! shouldStop())
+            juce::Thread::sleep (1);
+
+        return delivered.load() && ! shouldStop();
+    }
+
     int getHeight() override { return 50; }
     void setOutputDevice (int) override {}
     void setInputDevice (int) override {}
@@ -103,6 +120,16 @@ public:
     /** What IsDevicePresent answers (any thread may change it), and how often it was asked. */
     std::atomic<bool> present { true };
     std::atomic<int> presenceChecks { 0 };
+
+    /** What WaitUntilDelivered answers, and whether it holds the sender until this turns false.
+        The Tx count when StartDeliveryCount and WaitUntilDelivered were last called (-1: never),
+        and when the wait began.
+    */
+    std::atomic<bool> delivered { true };
+    std::atomic<bool> holdDelivery { false };
+    std::atomic<int> deliveryCountStartedAtTx { -1 };
+    std::atomic<int> deliveryWaitAtTx { -1 };
+    std::atomic<double> deliveryWaitStartMs { 0.0 };
 
 private:
     void enabledStateChanged() override

@@ -1,0 +1,56 @@
+#include "transport/DeliveryWait.h"
+
+#include <juce_core/juce_core.h>
+
+namespace DeliveryWait
+{
+    Outcome waitUntilDrained (std::uint64_t targetTxBytes,
+                              const std::function<Reading()>& read,
+                              const std::function<bool()>& shouldStop,
+                              const Limits& limits,
+                              const Clock& clock)
+    {
+        const auto startMs = clock.nowMs();
+        auto lastChangeMs = startMs;
+        std::optional<RawMidiOutputState> last;
+
+        for (;;)
+        {
+            if (shouldStop())
+                return Outcome::stopped;
+
+            const auto reading = read();
+            const auto nowMs = clock.nowMs();
+
+            // Our connection ends only when the device or its card goes; an output that is no
+            // longer open has lost its card's client, which kept it open for us.
+            if (! reading.connected || ! reading.output.has_value() || ! reading.output->open)
+                return Outcome::deviceGone;
+
+            const auto& output = *reading.output;
+
+            if (output.bufferEmpty())
+            {
+                // Nothing is left to take: what the driver has not counted never will be.
+                return output.txBytes >= targetTxBytes ? Outcome::delivered : Outcome::bytesDropped;
+            }
+
+            if (last != output)
+                lastChangeMs = nowMs;
+            else if (nowMs - lastChangeMs >= limits.stallMs)
+                return Outcome::stalled;
+
+            if (nowMs - startMs >= limits.longestMs)
+                return Outcome::tookTooLong;
+
+            last = output;
+            clock.sleepMs (limits.pollMs);
+        }
+    }
+
+    Clock systemClock()
+    {
+        return { [] { return juce::Time::getMillisecondCounterHiRes(); },
+                 [] (double ms) { juce::Thread::sleep (juce::jmax (1, juce::roundToInt (ms))); } };
+    }
+}
