@@ -2,7 +2,7 @@
 # Runs inside the ALSA VM started with --usb (see UsbPedalWindow.test.sh): the window and a USB
 # MIDI device (tools/alsa-vm/usb-midi-gadget), driven as a person would; the gadget side checks
 # what arrives. The host reads the status line and the selector from the screens.
-#   usb-window-in-vm.sh <binary> <midi-through-check> usb-pedal
+#   usb-window-in-vm.sh <binary> <midi-through-check> usb-pedal|slow-pulled
 # Needs pedal.syx in the current folder: a short image in the pedal's layout.
 set -u
 binary=$1 check=$2
@@ -89,6 +89,50 @@ pulled_mid_pass()
     [ "$fill" -ge $((low - 3)) ] && [ "$fill" -le $((high + 3)) ] \
         || fail "the bar shows $fill pixels after the $how, not where the pass stopped ($arrived messages arrived)"
 }
+
+# slow_pulled: a device behind a slow link (2500 bytes a second; see usb-in-vm.sh), pulled once it
+# has received all but 1200 bytes of the image's data, when the window has handed over every
+# message and the host side's card still holds the rest: the window says that the update failed
+# well before the kernel lets go of the card (10 s), and then shows the device gone.
+slow_pulled()
+{
+    local received start udc=x
+    export SLOW_USB_MIDI_DEVICE=$(dirname "$check")/slow-usb-midi-device SLOW_USB_MIDI_DIR=$PWD/slow-device
+    export SLOW_USB_MIDI_RATE=2500
+    port=$("$gadget" plug --slow "Ruvudadud Slow Pedal") || fail "the slow USB device was not plugged in"
+    received=$("$gadget" received)
+    card=$("$gadget" host-card) || fail "no host side card"
+
+    "$binary" "$PWD/pedal.syx" &
+    app=$!
+    id=$(wait_for_window "pedal - image from a file, 32 messages" 60 "$app") || fail "no main window with the image file"
+    sleep 1
+    choose_output "$id" "$check" "$port"
+
+    start=$(stat -c %s "$received")
+    echo "$((start + 9 + 29 * 599 - 1200)) /sys/kernel/config/usb_gadget/pedal-slow/UDC" > /run/usb-midi-gadget/unplug-when
+    press_update "$id"
+    for _ in $(seq 1 600); do
+        read -r udc < /sys/kernel/config/usb_gadget/pedal-slow/UDC
+        [ -n "$udc" ] || break
+        sleep 0.05
+    done
+    [ -z "$udc" ] || fail "the slow device was not pulled within 30 s"
+    echo "slow-host-buffer-at-pull $(tr -s ' \n' ' ' < "$card/midi0" 2>/dev/null)"
+    sleep 5
+    import -window "$id" "$shots/vm-usb-slow-pulled.png"
+    ! tail -c +$((start + 1)) "$received" | cmp -s - pedal.syx || fail "the device had the whole image: pulled too late"
+
+    until_noticed
+    sleep 1
+    import -window "$id" "$shots/vm-usb-slow-gone.png"
+    close_and_wait "$id" "$app" || fail "three clicks on the close button did not end the process"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
+    echo "PASS"
+    exit 0
+}
+
+[ "${3:-}" != slow-pulled ] || slow_pulled
 
 # One window through it all, the device picked as few times as the steps need: each pick is a
 # person's clicks and keys, slow in the emulated guest.

@@ -15,7 +15,7 @@ vm_app_test_start "$1" "$2" alsa-vm-usb
 binary="$build/ruvudadud-cli"
 vm_options=(--usb)
 
-for scenario in whole-image pulled; do
+for scenario in whole-image pulled slow-pulled; do
     vm_app_scenario "$here/usb-in-vm.sh" "$scenario"
 done
 echo "PASS"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs inside the ALSA VM started with --usb (see UsbPedal.test.sh).
-#   usb-in-vm.sh <ruvudadud-cli> <midi-through-check> <scenario: whole-image|pulled>
+#   usb-in-vm.sh <ruvudadud-cli> <midi-through-check> <scenario: whole-image|pulled|slow-pulled>
 set -u
 cli=$1 check=$2 scenario=$3
 . "$(dirname "$0")/../support/x11.sh"
@@ -121,10 +121,67 @@ until_host_sent()
     exec {pause}<&-
 }
 
-port=$("$gadget" plug "Ruvudadud Test Pedal") || fail "the USB device was not plugged in"
-"$cli" --list > list.txt || fail "--list ended with status $?"
-cat list.txt
-grep -Fq "  $port" list.txt || fail "--list did not show $port"
+# slow_write OFFSET: writes pedal.syx to the slow device, which pulls itself once it has received
+# OFFSET bytes of the last data message ("none": never). Checks that the program ends with status
+# 0 only when the device has the whole image, and otherwise with the vanished-device status and
+# its words, never "Update completed". Sets buffered (bytes the host side's card still held for
+# the device just before the pull) and whole (yes or no); prints the times from the pull to the
+# program's words and to its end.
+slow_write()
+{
+    local offset=$1 start udc=x pulled= said= a b c d size avail sample
+    card=$("$gadget" host-card) || fail "no host side card"
+    start=$(stat -c %s "$received")
+    [ "$offset" = none ] || echo "$((start + last_data_start + offset)) $udc_file" > "$slow_state/unplug-when"
+    rm -f out.txt err.txt
+    start_write --image pedal.syx
+    buffered=0
+    # Builtins only while the device reads: a process start takes the guest's processor from it.
+    exec {nap}<> <(:)
+    while [ ! -s ended.txt ]; do
+        if [ -z "$pulled" ]; then
+            size=0 avail=0
+            while read -r a b c d; do
+                case "$a $b" in "Buffer size") size=$d ;; "Avail :") avail=$c ;; esac
+            done < "$card/midi0" 2> /dev/null
+            [ "$size" -eq 0 ] || sample=$((size - avail))
+            read -r udc < "$udc_file"
+            [ -n "$udc" ] || { pulled=${EPOCHREALTIME/./}; buffered=${sample:-0}; }
+        fi
+        [ -n "$said" ] || ! { [ -s err.txt ] || [ -s out.txt ] && grep -q -e 'went away' -e '^Update completed' out.txt err.txt; } \
+            || said=${EPOCHREALTIME/./}
+        read -r -t 0.01 -u "$nap" _
+    done
+    exec {nap}<&-
+    wait "$pid"
+    EXIT_STATUS=$?
+    rm -f "$slow_state/unplug-when"
+    cat out.txt err.txt
+    whole=no
+    tail -c +$((start + 1)) "$received" | cmp -s - pedal.syx && whole=yes
+    echo "slow-write offset $offset: status $EXIT_STATUS, device has the whole image: $whole, bytes buffered at the pull: $buffered"
+    if [ -n "$pulled" ]; then
+        echo "pull-to-words-ms $(( (said - pulled) / 1000 )) pull-to-exit-ms $(( ($(cat ended.txt) - pulled) / 1000 ))"
+    fi
+    if [ "$EXIT_STATUS" -eq 0 ]; then
+        [ "$whole" = yes ] || fail "status 0 while the device lacks bytes (pulled at $offset, $buffered bytes buffered)"
+        grep -q '^Update completed' out.txt || fail "status 0 without the completion line"
+        return
+    fi
+    [ "$EXIT_STATUS" -eq 5 ] || fail "status $EXIT_STATUS after the device was pulled, expected 5"
+    grep -q 'went away' err.txt || fail "it did not say that the device went away"
+    ! grep -q '^Update completed' out.txt || fail "it said the update completed"
+}
+
+case $scenario in
+slow-pulled) ;;
+*)
+    port=$("$gadget" plug "Ruvudadud Test Pedal") || fail "the USB device was not plugged in"
+    "$cli" --list > list.txt || fail "--list ended with status $?"
+    cat list.txt
+    grep -Fq "  $port" list.txt || fail "--list did not show $port"
+    ;;
+esac
 
 case $scenario in
 whole-image)
@@ -160,6 +217,36 @@ pulled)
         port=$("$gadget" plug "Ruvudadud Test Pedal") || fail "the USB device did not come back"
     done
     [ "$before_end" -gt 0 ] || fail "every late pull came after the whole image had arrived"
+    ;;
+
+slow-pulled)
+    # A device behind a slow link: the host side's card holds what the program sends faster, and
+    # a device pulled then keeps its card, port and connection while the kernel waits 10 s for
+    # that buffer to drain. At 2500 bytes a second (a DIN link carries 3125, the pass sends about
+    # 2870) the card still holds about 2 kB when the program has handed over its last message:
+    # the case is met every time, not only when the emulated guest is slow.
+    export SLOW_USB_MIDI_DEVICE=$(dirname "$check")/slow-usb-midi-device SLOW_USB_MIDI_DIR=$PWD/slow-device
+    export SLOW_USB_MIDI_RATE=2500
+    slow_state=/run/usb-midi-gadget udc_file=/sys/kernel/config/usb_gadget/pedal-slow/UDC
+    port=$("$gadget" plug --slow "Ruvudadud Slow Pedal") || fail "the slow USB device was not plugged in"
+    received=$("$gadget" received)
+    # An opening message (9 bytes), 30 data messages (599 bytes each), a closing one (9 bytes).
+    make_pedal_image pedal.syx 30 "$(file_image_id "$cli")"
+    last_data_start=$(( 9 + 29 * 599 ))
+
+    # Not pulled: the whole image, and success once the card has sent it all.
+    slow_write none
+    [ "$EXIT_STATUS" -eq 0 ] && [ "$whole" = yes ] || fail "the slow device did not get the whole image"
+
+    # Pulled 1200 bytes before the last data message, at its start and 100 bytes into it, after
+    # the program has handed over every message: the rest was still in the host side's buffer.
+    met=0
+    for offset in -1200 0 100; do
+        slow_write "$offset"
+        [ "$whole" = no ] && [ "$buffered" -gt 0 ] && met=$((met + 1))
+        port=$("$gadget" plug "Ruvudadud Slow Pedal") || fail "the slow USB device did not come back"
+    done
+    [ "$met" -gt 0 ] || fail "no pull met bytes still buffered for a device that lacked them"
     ;;
 esac
 echo "PASS"
