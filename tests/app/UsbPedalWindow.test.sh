@@ -6,7 +6,9 @@
 # and paced: "Update completed". Then, with a short image file handed to the window: pulled
 # mid-pass, and restarted mid-pass, the window says that the update failed, the bar where the
 # pass stopped; picked again after the restart, the next update arrives whole; pulled while
-# picked and idle, the selector shows "(Disconnected)" and the update button turns red.
+# picked and idle, the selector shows "(Disconnected)" and the update button turns red. A device
+# behind a slow link, pulled when the window has handed over every message but the card still
+# holds some of them: the window says that the update failed, never that it completed.
 #   UsbPedalWindow.test.sh <binary> <build-dir>
 # Screenshots: <build-dir>/screenshots/vm-usb-*.png
 set -u
@@ -23,6 +25,7 @@ vm_options=(--usb)
 # Made here: in the emulated guest each of its many process starts is slow.
 make_pedal_image pedal.syx 30 "$(file_image_id "$build/ruvudadud-cli")"
 vm_app_scenario "$here/usb-window-in-vm.sh" usb-pedal
+vm_app_scenario "$here/usb-window-in-vm.sh" slow-pulled
 
 seen=$(read_text vm-usb-late-device-in-list.png "")
 echo "list-read $seen"
@@ -32,6 +35,8 @@ expect_failed_status vm-usb-unplugged-mid-pass.png
 expect_failed_status vm-usb-restarted-mid-pass.png
 expect_status vm-usb-whole-after-restart.png "Update completed"
 expect_selector_disconnected vm-usb-unplugged-idle.png
+expect_failed_status vm-usb-slow-pulled.png
+expect_selector_disconnected vm-usb-slow-gone.png
 
 cp "$work"/vm-*.png "$build/screenshots/" 2>/dev/null
 echo "PASS"

@@ -3,7 +3,9 @@
 # stack (snd-usb-audio, an emulated controller, the gadget's MIDI function) between the program
 # and what the device receives. The whole image arrives byte for byte and paced; pulled mid-pass,
 # restarted mid-pass and pulled in the last second of a pass, the program ends with the
-# vanished-device status; after a restart the next write arrives whole.
+# vanished-device status; after a restart the next write arrives whole. A device that reads at a
+# DIN link's speed, pulled while the card still holds bytes of the last messages, ends with that
+# status too, never with success.
 #   UsbPedal.test.sh <binary> <build-dir>
 set -u
 
