@@ -8,11 +8,13 @@
 #   5. a click on the output selector to its list on screen (in tools/alsa-vm)
 #   6. how often the idle window's threads wake, nothing open and a device open (in tools/alsa-vm)
 #   7. the Windows build under Wine: row 1's pass and figures, and the installer's size
+#   8. a USB MIDI device (tools/alsa-vm --usb): the whole image as the device received it from
+#      the command-line program, and how long each program takes to notice that it was pulled
 # Takes about 9 to 11 minutes once built: two whole passes of about 83 s each, seven start-ups
 # and three idle spells of 25 s of each program, the VM's boot, three starts of the application
-# in it and forty clicks on its selector; row 7 adds one more pass. While it runs it says which
-# rows it is measuring.
-# Rows 2, 4, 5 and 6 need root (the VM); without it they say why they were skipped. Row 7 needs
+# in it and forty clicks on its selector; row 8 about 7 minutes more (a third pass and a second
+# boot); row 7 adds one more pass. While it runs it says which rows it is measuring.
+# Rows 2, 4, 5, 6 and 8 need root (the VM); without it they say why they were skipped. Row 7 needs
 # the Windows build (build-windows/, from scripts/build-windows.sh; --windows makes it first).
 # The table is also written to build/bench/table.md.
 #   scripts/bench.sh [--windows]
@@ -23,6 +25,7 @@ build="$top/build"
 out="$build/bench"
 stop_runs=3
 list_clicks=20
+usb_runs=3
 startup_runs=7
 idle_runs=3
 idle_seconds=20
@@ -266,6 +269,60 @@ else
         else
             row "6$half" "Idle window, $what: wake-ups per second (VM)" "FAILED (not measured, see $out/vm.txt)" "(reported)" "no"
         fi
+    done
+fi
+
+# --- row 8: a USB MIDI device, in the ALSA VM ----------------------------------------------
+if [ -z "$skip" ]; then
+    note "row 8: a whole pass to a USB MIDI device, and the device pulled under each program, in the ALSA VM with --usb (about 7 minutes)"
+    vm_workdir "$out/usb"
+    (cd "$out/usb" && env -u DISPLAY HOME="$out/usb/home" "$top/tools/alsa-vm/alsa-vm" --usb --timeout 900 -- \
+        bash "$top/tools/bench/usb-bench-in-vm.sh" "$build" "$binary" "$usb_runs") | tee "$out/usb.txt" >&2
+    usb_status=${PIPESTATUS[0]}
+    [ "$usb_status" -eq 0 ] || note "the USB VM's script ended with status $usb_status; rows use what it printed"
+fi
+
+# spread: "median (a, b, c ms)" of the numbers on standard input, or nothing.
+spread()
+{
+    local all
+    all=$(sort -n)
+    [ -n "$all" ] || return 0
+    echo "$(echo "$all" | median) ms (median of $(echo "$all" | grep -c .): $(echo "$all" | paste -sd, | sed 's/,/, /g') ms)"
+}
+
+if [ -n "$skip" ]; then
+    row 8 "USB MIDI device (VM)" "skipped ($skip)" "(reported)" "-"
+else
+    sed -n 's/^cli-whole-image //p' "$out/usb.txt" > "$out/usb-whole.txt"
+    span=$(value span-ms "$out/usb-whole.txt")
+    if [ "$(value messages "$out/usb-whole.txt")" = "$pass_messages" ] && [ -n "$span" ]; then
+        f=$(value floor-ms "$out/usb-whole.txt")
+        row 8a "Pass to a USB MIDI device (emulated VM), as the device received it: T / F" \
+            "$(calc %.5f "($span + $last_pause_ms) / ($f + $last_pause_ms)") (T $(calc %.1f "$span + $last_pause_ms") ms)" "(reported)" "-"
+        row 8b "Same pass: smallest received gap minus its required wait / smallest time since the first arrival minus the pauses since" \
+            "$(calc %.3f "$(value smallest-gap-excess-ms "$out/usb-whole.txt")") / $(calc %.3f "$(value smallest-since-first-excess-ms "$out/usb-whole.txt")") ms" "(reported)" "-"
+    else
+        row 8a "Pass to a USB MIDI device (VM)" "FAILED (not all $pass_messages messages arrived, see $out/usb.txt)" "(reported)" "no"
+    fi
+
+    # The pulled scenario pulls mid-pass, restarts mid-pass, then pulls five times in the last
+    # second of a pass, in that order.
+    exits=$(awk '$1 == "cli-pulled" && $2 == "pull-to-exit-ms" { print $3 }' "$out/usb.txt")
+    row 8c "Command-line program, device pulled / restarted mid-pass: pull to exit (emulated VM)" \
+        "$(echo "$exits" | sed -n 1p) / $(echo "$exits" | sed -n 2p) ms" "(reported)" "-"
+    row 8d "Command-line program, device pulled in the last second of a pass: pull to exit (emulated VM)" \
+        "$(echo "$exits" | sed -n '3,$p' | spread)" "(reported)" "-"
+    row 8e "Command-line program, slow device pulled with bytes still buffered: pull to its words (emulated VM)" \
+        "$(awk '$1 == "cli-slow-pulled" && $2 == "pull-to-words-ms" { print $3 }' "$out/usb.txt" | spread)" "(reported)" "-"
+    row 8f "Same pulls: pull to exit (the kernel's drain of the buffer on close, up to 10 s)" \
+        "$(awk '$1 == "cli-slow-pulled" && $4 == "pull-to-exit-ms" { print $5 }' "$out/usb.txt" | spread)" "(reported)" "-"
+    for phase in idle mid-pass; do
+        if [ "$phase" = idle ]; then half=g what="picked and idle"; else half=h what="mid-pass"; fi
+        times=$(awk -v k="window-$phase" '$1 == k && $2 != "none" { print $2 }' "$out/usb.txt")
+        looks=$(awk -v k="window-$phase" '$1 == k && $2 != "none" { print $3 }' "$out/usb.txt" | median)
+        row "8$half" "Window, device pulled $what: pull to the update button no longer green (emulated VM; one look at it takes ${looks:-?} ms)" \
+            "$(echo "$times" | spread)$(awk -v k="window-$phase" '$1 == k && $2 == "none"' "$out/usb.txt" | grep -q . && echo "; some never")" "(reported)" "-"
     done
 fi
 
