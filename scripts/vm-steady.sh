@@ -2,12 +2,15 @@
 # Runs the tests that need the ALSA VM again and again, each round a ctest run of its own, and
 # counts each test's passes: a test that passes only most of the time shows here, not in CI.
 # Run it from a clean clone on a quiet machine, as root (the VM needs it).
-#   scripts/vm-steady.sh [rounds]     (default 10; the table also lands in build/vm-steady/)
+#   scripts/vm-steady.sh [rounds [regex]]   (default 10 rounds of every such test; with a regex,
+#                                            only the tests whose names it matches, as ctest -R;
+#                                            the table also lands in build/vm-steady/)
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd -P)
 build="$top/build"
 rounds=${1:-10}
+only=${2:-}
 out="$build/vm-steady"
 
 "$top/scripts/setup.sh" "$build" || { echo "vm-steady: the build failed"; exit 1; }
@@ -17,7 +20,7 @@ trap stop_xvfb EXIT
 start_xvfb_if_needed
 
 # The tests labelled vm (cmake/Tests.cmake labels those that run in the ALSA VM).
-mapfile -t tests < <(cd "$build" && ctest -N -L vm | sed -n 's/^ *Test *#[0-9]*: //p')
+mapfile -t tests < <(cd "$build" && ctest -N -L vm ${only:+-R "$only"} | sed -n 's/^ *Test *#[0-9]*: //p')
 [ ${#tests[@]} -gt 0 ] || { echo "vm-steady: no test is labelled vm"; exit 1; }
 
 rm -rf "$out"
@@ -26,7 +29,7 @@ mkdir -p "$out"
 for round in $(seq 1 "$rounds"); do
     echo "vm-steady: round $round of $rounds ($(date -u +%H:%M:%S), load $(cut -d' ' -f1 /proc/loadavg))"
     # Verbose, so that what a passing test had to do again (a click that brought no list) shows.
-    (cd "$build" && ctest -V --timeout 600 -L vm) > "$out/round-$round.txt" 2>&1
+    (cd "$build" && ctest -V --timeout 600 -L vm ${only:+-R "$only"}) > "$out/round-$round.txt" 2>&1
     # The next round clears the tests' folders: keep this round's screens, a stall's among them.
     mkdir -p "$out/round-$round"
     for shot in "$build"/alsa-vm-*/vm-*.png; do

@@ -91,9 +91,11 @@ pulled_mid_pass()
 }
 
 # slow_pulled: a device behind a slow link (2500 bytes a second; see usb-in-vm.sh), pulled once it
-# has received all but 1200 bytes of the image's data, when the window has handed over every
-# message and the host side's card still holds the rest: the window says that the update failed
-# well before the kernel lets go of the card (10 s), and then shows the device gone.
+# has received every byte before the last data message, when the window has handed over every
+# message (the closing one some 480 ms before) and the host side's card still holds the rest:
+# the window says that the update failed well before the kernel lets go of the card (10 s), and
+# then shows the device gone. Pulled earlier, the closing message would be sent to a device
+# already gone, which the sequencer refuses: not the case this is for.
 slow_pulled()
 {
     local received start udc=x
@@ -110,7 +112,7 @@ slow_pulled()
     choose_output "$id" "$check" "$port"
 
     start=$(stat -c %s "$received")
-    echo "$((start + 9 + 29 * 599 - 1200)) /sys/kernel/config/usb_gadget/pedal-slow/UDC" > /run/usb-midi-gadget/unplug-when
+    echo "$((start + 9 + 29 * 599)) /sys/kernel/config/usb_gadget/pedal-slow/UDC" > /run/usb-midi-gadget/unplug-when
     press_update "$id"
     for _ in $(seq 1 600); do
         read -r udc < /sys/kernel/config/usb_gadget/pedal-slow/UDC
