@@ -230,7 +230,7 @@ void BasicSysexProtocolClass::enableInterface()
     if (! interface->hasPanel())
         return;
 
-    const juce::MessageManagerLock mml (this);
+    const WorkerMessageLock::Scoped mml (interfaceLock, this);
 
     if (mml.lockWasGained())
         interface->setEnabled (true);
@@ -245,7 +245,7 @@ bool BasicSysexProtocolClass::disableInterface()
 
     // Gives up when this thread is asked to exit, so a message thread waiting for it is not
     // kept waiting for a lock it holds.
-    const juce::MessageManagerLock mml (this);
+    const WorkerMessageLock::Scoped mml (interfaceLock, this);
 
     if (! mml.lockWasGained())
         return false;

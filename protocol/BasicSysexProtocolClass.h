@@ -3,6 +3,7 @@
 #include "NVTime.h"
 #include "PacingWait.h"
 #include "ProtocolBaseClass.h"
+#include "WorkerMessageLock.h"
 
 /**
     Sends a firmware image in the SysEx stream format, one whole message per Tx, each followed
@@ -50,6 +51,7 @@ private:
     const juce::uint8* readPointer = nullptr;  // worker only
     PacingWait::TimePoint sendTime;         // just after the current Tx returned; worker only
     juce::CriticalSection protocolLock;
+    WorkerMessageLock interfaceLock;  // the worker's, to disable and enable the panel
     std::atomic<juce::uint32> messagesSent { 0 }, bytesSent { 0 };  // written by the worker only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)

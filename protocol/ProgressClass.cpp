@@ -30,7 +30,7 @@ void ProgressClass::setProgress (double value)
 
     // Called from a worker, watch that thread: the message thread may be waiting for it to end
     // and then never lets the lock go.
-    const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+    const WorkerMessageLock::Scoped mml (messageLock, juce::Thread::getCurrentThread());
 
     if (mml.lockWasGained())
         broadcasterFor (source).sendSynchronousChangeMessage();

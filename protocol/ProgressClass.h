@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/WorkerMessageLock.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -63,6 +65,7 @@ private:
     juce::CriticalSection textLock;
     juce::ChangeBroadcaster otherSources;
     juce::Array<juce::ChangeListener*, juce::CriticalSection> listeners;
+    WorkerMessageLock messageLock;  // taken by setProgress off the message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressClass)
 };

@@ -1,6 +1,7 @@
 #include "protocol/BasicProtocolClass.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/ChangeRecorder.h"
+#include "support/FunctionThread.h"
 #include "support/MessageLoop.h"
 #include "support/RecordingInterface.h"
 #include "support/TestImage.h"
@@ -9,21 +10,6 @@
 
 namespace
 {
-    /** A thread that runs one function. */
-    class Worker final : public juce::Thread
-    {
-    public:
-        explicit Worker (std::function<void()> bodyToRun)
-            : juce::Thread ("Test worker"), body (std::move (bodyToRun)) {}
-
-        ~Worker() override { stopThread (2000); }
-
-        void run() override { body(); }
-
-    private:
-        std::function<void()> body;
-    };
-
     struct RoundingCase
     {
         double value;
@@ -154,7 +140,7 @@ TEST (ProgressFromWorker, ListenerRunsOnTheWorkerUnderTheMessageManagerLock)
     reporter.source = &reporter;
     ChangeRecorder recorder (reporter);
 
-    Worker worker ([&] { reporter.setProgress (0.3); });
+    FunctionThread worker ([&] { reporter.setProgress (0.3); });
     worker.startThread();
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! worker.isThreadRunning(); }, 2000));
 
@@ -173,7 +159,7 @@ TEST (ProgressFromWorker, ExitRequestFreesAWorkerWaitingForTheLock)
     reporter.source = &reporter;
     ChangeRecorder recorder (reporter);
 
-    Worker worker ([&] { reporter.setProgress (0.3); });
+    FunctionThread worker ([&] { reporter.setProgress (0.3); });
     worker.startThread();
     juce::Thread::sleep (50);
 
