@@ -17,7 +17,7 @@
 # Rows 2, 4, 5, 6 and 8 need root (the VM); without it they say why they were skipped. Row 7 needs
 # the Windows build (build-windows/, from scripts/build-windows.sh; --windows makes it first).
 # The table is also written to build/bench/table.md.
-#   scripts/bench.sh [--windows]
+#   scripts/bench.sh [--windows | --vm]
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -48,6 +48,10 @@ goal_stop_ms=$((data_pause_ms + stop_allowance_ms))
 note() { echo "bench: $*" >&2; }
 
 windows_build="$top/build-windows"
+# --vm: only the rows measured in the ALSA VM (2, 4, 5, 6 and 8).
+vm_only=0
+[ "${1:-}" != --vm ] || vm_only=1
+
 if [ "${1:-}" = --windows ]; then
     "$top/scripts/build-windows.sh" "$windows_build" >&2 || { note "the Windows build failed"; exit 1; }
 fi
@@ -74,6 +78,8 @@ median() { sort -n | awk '{ a[NR] = $1 } END { if (NR > 0) print a[int((NR + 1) 
 
 rows=()
 row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
+
+if [ "$vm_only" = 0 ]; then
 
 # --- row 1: pacing on in-memory ports -------------------------------------------------------
 note "row 1: a whole pass on in-memory ports (about 83 s)"
@@ -193,6 +199,8 @@ if [ -n "$installer" ]; then
     row 7f "Windows installer's size ($(basename "$installer"))" "$(calc %.2f "$(stat -c %s "$installer") / 1048576") MiB" "(reported)" "-"
 fi
 
+fi
+
 # --- rows 2, 4, 5 and 6: in the ALSA VM ----------------------------------------------------
 . "$top/tests/support/alsa-vm-host.sh"
 skip=$(vm_unusable_reason "$build")
@@ -276,10 +284,14 @@ fi
 if [ -z "$skip" ]; then
     note "row 8: a whole pass to a USB MIDI device, and the device pulled under each program, in the ALSA VM with --usb (about 7 minutes)"
     vm_workdir "$out/usb"
-    (cd "$out/usb" && env -u DISPLAY HOME="$out/usb/home" "$top/tools/alsa-vm/alsa-vm" --usb --timeout 900 -- \
-        bash "$top/tools/bench/usb-bench-in-vm.sh" "$build" "$binary" "$usb_runs") | tee "$out/usb.txt" >&2
-    usb_status=${PIPESTATUS[0]}
-    [ "$usb_status" -eq 0 ] || note "the USB VM's script ended with status $usb_status; rows use what it printed"
+    # The slow device is a gadget of its own, and one kind of device goes with one boot.
+    : > "$out/usb.txt"
+    for part in fast slow; do
+        (cd "$out/usb" && env -u DISPLAY HOME="$out/usb/home" "$top/tools/alsa-vm/alsa-vm" --usb --timeout 900 -- \
+            bash "$top/tools/bench/usb-bench-in-vm.sh" "$build" "$binary" "$usb_runs" "$part") | tee -a "$out/usb.txt" >&2
+        usb_status=${PIPESTATUS[0]}
+        [ "$usb_status" -eq 0 ] || note "the USB VM's script ($part) ended with status $usb_status; rows use what it printed"
+    done
 fi
 
 # spread: "median (a, b, c ms)" of the numbers on standard input, or nothing.
@@ -319,10 +331,10 @@ else
         "$(awk '$1 == "cli-slow-pulled" && $4 == "pull-to-exit-ms" { print $5 }' "$out/usb.txt" | spread)" "(reported)" "-"
     for phase in idle mid-pass; do
         if [ "$phase" = idle ]; then half=g what="picked and idle"; else half=h what="mid-pass"; fi
-        times=$(awk -v k="window-$phase" '$1 == k && $2 != "none" { print $2 }' "$out/usb.txt")
-        looks=$(awk -v k="window-$phase" '$1 == k && $2 != "none" { print $3 }' "$out/usb.txt" | median)
-        row "8$half" "Window, device pulled $what: pull to the update button no longer green (emulated VM; one look at it takes ${looks:-?} ms)" \
-            "$(echo "$times" | spread)$(awk -v k="window-$phase" '$1 == k && $2 == "none"' "$out/usb.txt" | grep -q . && echo "; some never")" "(reported)" "-"
+        latest=$(awk -v k="window-$phase" '$1 == k && $2 != "none" { print $2 }' "$out/usb.txt")
+        earliest=$(awk -v k="window-$phase" '$1 == k && $2 != "none" { print $3 }' "$out/usb.txt" | median)
+        row "8$half" "Window, device pulled $what: pull to the device shown gone, at the latest / at the earliest (emulated VM; a look at the screen takes about 1 s there)" \
+            "$(echo "$latest" | spread) / ${earliest:-?} ms (median)$(awk -v k="window-$phase" '$1 == k && $2 == "none"' "$out/usb.txt" | grep -q . && echo "; some never")" "(reported)" "-"
     done
 fi
 

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Runs inside the ALSA VM started with --usb for scripts/bench.sh (row 8); prints "key value"
 # lines for it to read.
-#   usb-bench-in-vm.sh <build-dir> <binary> <runs>
+#   usb-bench-in-vm.sh <build-dir> <binary> <runs> fast|slow
 #
 # 1. The command-line program's USB scenarios of the tests (tests/cli/usb-in-vm.sh), their
 #    lines prefixed with the scenario: the whole built-in image as the USB device received it
 #    (the checker's figures), the pulls mid-pass and in the last second ("pull-to-exit-ms"), and
 #    the slow device pulled with bytes still buffered ("pull-to-words-ms").
-# 2. The window, a USB device picked and idle, pulled: "window-idle <ms> <look-ms>" per run, the
-#    time from the pull to the end of the first look at the update button that found it no
-#    longer green, and how long that look took (the notice came before its end, after the
-#    previous look began).
-# 3. The same with a pass of the built-in image running for 3 s: "window-mid-pass <ms> <look-ms>".
+# 2. The window, a USB device picked and idle, pulled: "window-idle <latest-ms> <earliest-ms>"
+#    per run, the bounds of the time from the pull to the window showing the device gone (the
+#    update button no longer green), as far as looks at the screen taking about a second each
+#    in the emulated guest can tell.
+# 3. The same with a pass of the built-in image running for 3 s: "window-mid-pass ...".
+# "fast" measures 1 but the slow device, then 2 and 3; "slow" the slow device alone, since one
+# kind of device goes with one boot.
 set -u
-build=$1 binary=$2 runs=$3
+build=$1 binary=$2 runs=$3 part=$4
 here=$(cd "$(dirname "$0")" && pwd -P)
 top=$(cd "$here/../.." && pwd -P)
 . "$top/tests/support/x11.sh"
@@ -32,23 +34,31 @@ cli_scenario()
     (cd "cli-$1" && bash "$top/tests/cli/usb-in-vm.sh" "$cli" "$check" "$1") 2>&1 | sed "s/^/cli-$1 /"
 }
 
-# pull_and_time KEY: pulls the device and prints "KEY <ms> <look-ms>" once a look at the update
-# button finds it no longer green.
+# pull_and_time KEY: pulls the device and prints "KEY <latest-ms> <earliest-ms>" once a look at
+# the update button finds it no longer green: the window noticed before that look ended, and
+# after the look before it began (the pull itself, when the first look found it).
 pull_and_time()
 {
-    local pulled look_start look_end
+    local pulled look_start previous_start look_end
     pulled=${EPOCHREALTIME/./}
     "$gadget" unplug || fail "unplug failed"
+    previous_start=$pulled
     for _ in $(seq 1 600); do
         look_start=${EPOCHREALTIME/./}
         if ! update_button_is_green "$id"; then
             look_end=${EPOCHREALTIME/./}
-            echo "$1 $(( (look_end - pulled) / 1000 )) $(( (look_end - look_start) / 1000 ))"
+            echo "$1 $(( (look_end - pulled) / 1000 )) $(( (previous_start - pulled) / 1000 ))"
             return
         fi
+        previous_start=$look_start
     done
     echo "$1 none"
 }
+
+if [ "$part" = slow ]; then
+    cli_scenario slow-pulled
+    exit 0
+fi
 
 # --- 1. the command-line program, with the fast device ---------------------------------------
 cli_scenario whole-image
@@ -77,6 +87,3 @@ for phase in idle mid-pass; do
     done
 done
 close_and_wait "$id" "$app"
-
-# --- 1, last: the slow device, a gadget of its own (one kind of device a boot) ------------------
-cli_scenario slow-pulled
