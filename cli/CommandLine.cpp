@@ -112,7 +112,7 @@ const std::vector<CommandLine::Option>& CommandLine::options()
 const std::vector<CommandLine::Status>& CommandLine::exitStatuses()
 {
     static const std::vector<Status> table {
-        { ExitStatus::ok,             "every message went to a device that was still there (or the other action succeeded)" },
+        { ExitStatus::ok,             "every message went to a device that was still there and, on Linux, left the computer for it (or the other action succeeded)" },
         { ExitStatus::deviceNotOpened, "the device could not be opened" },
         { ExitStatus::usage,          "the command line makes no sense" },
         { ExitStatus::noSuchDevice,   "there is no MIDI output of that name or number" },
