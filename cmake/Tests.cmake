@@ -50,9 +50,10 @@ foreach (script IN LISTS RUVUDADUD_SCRIPT_TESTS)
     set_tests_properties ("${subsystem}.${name}" PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 
     # Those that run in the ALSA VM carry its timing: labelled, so that they can be picked
-    # (ctest -L vm) and a failure of theirs run once more (scripts/test.sh).
+    # (ctest -L vm) and a failure of theirs run once more (scripts/test.sh). Some boot it two or
+    # three times, each boot bounded by its own time limit (420 s), so they get longer in all.
     file (STRINGS "${script}" uses_vm REGEX "alsa-vm-host\\.sh")
     if (uses_vm)
-        set_tests_properties ("${subsystem}.${name}" PROPERTIES LABELS vm)
+        set_tests_properties ("${subsystem}.${name}" PROPERTIES LABELS vm TIMEOUT 900)
     endif()
 endforeach()

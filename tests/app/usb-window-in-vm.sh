@@ -98,38 +98,53 @@ pulled_mid_pass()
 # already gone, which the sequencer refuses: not the case this is for.
 slow_pulled()
 {
-    local received start udc=x
+    local received start udc=x watcher deadline
+    # Each step's time since the scenario began, so that a slow one shows in the log.
+    step() { echo "slow-pulled at ${SECONDS} s: $*"; }
     export SLOW_USB_MIDI_DEVICE=$(dirname "$check")/slow-usb-midi-device SLOW_USB_MIDI_DIR=$PWD/slow-device
     export SLOW_USB_MIDI_RATE=2500
     port=$("$gadget" plug --slow "Ruvudadud Slow Pedal") || fail "the slow USB device was not plugged in"
     received=$("$gadget" received)
     card=$("$gadget" host-card) || fail "no host side card"
+    step "plugged in"
 
     "$binary" "$PWD/pedal.syx" &
     app=$!
     id=$(wait_for_window "pedal - image from a file, 32 messages" 60 "$app") || fail "no main window with the image file"
     sleep 1
     choose_output "$id" "$check" "$port"
+    step "picked"
 
     start=$(stat -c %s "$received")
     echo "$((start + 9 + 29 * 599)) /sys/kernel/config/usb_gadget/pedal-slow/UDC" > /run/usb-midi-gadget/unplug-when
-    press_update "$id"
-    for _ in $(seq 1 600); do
+    # The first bytes at the device show that the click started the pass; press_update clicks
+    # again when none come.
+    rm -f started
+    ( while [ "$(stat -c %s "$received")" -le "$start" ]; do sleep 0.2; done; touch started ) &
+    watcher=$!
+    press_update "$id" started
+    kill "$watcher" 2>/dev/null
+    step "the pass began"
+    deadline=$((SECONDS + 60))
+    while [ $SECONDS -lt $deadline ]; do
         read -r udc < /sys/kernel/config/usb_gadget/pedal-slow/UDC
         [ -n "$udc" ] || break
         sleep 0.05
     done
-    [ -z "$udc" ] || fail "the slow device was not pulled within 30 s"
+    [ -z "$udc" ] || fail "the slow device was not pulled within 60 s of the pass's beginning"
+    step "pulled"
     echo "slow-host-buffer-at-pull $(tr -s ' \n' ' ' < "$card/midi0" 2>/dev/null)"
     sleep 5
     import -window "$id" "$shots/vm-usb-slow-pulled.png"
     ! tail -c +$((start + 1)) "$received" | cmp -s - pedal.syx || fail "the device had the whole image: pulled too late"
 
     until_noticed
+    step "shown gone"
     sleep 1
     import -window "$id" "$shots/vm-usb-slow-gone.png"
     close_and_wait "$id" "$app" || fail "three clicks on the close button did not end the process"
     [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
+    step "closed"
     echo "PASS"
     exit 0
 }
