@@ -77,11 +77,13 @@ TEST (RawMidiOutputState, AnEmptyBufferIsOneWhollyAvailableWhileOpen)
 
 TEST (RawMidiOutputState, FindsTheCardsFileForASequencerPort)
 {
-    const juce::File root ("/proc/asound");
+    // Any root will do; the separators are the system's own (the tests run on Windows too).
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("asound");
+    const auto under = [&root] (const juce::File& f) { return f.getRelativePathFrom (root).replaceCharacter ('\\', '/'); };
 
-    EXPECT_EQ (RawMidiOutputState::fileFor (root, 1, 0).getFullPathName(), "/proc/asound/card1/midi0");
-    EXPECT_EQ (RawMidiOutputState::fileFor (root, 2, 31).getFullPathName(), "/proc/asound/card2/midi0");
-    EXPECT_EQ (RawMidiOutputState::fileFor (root, 2, 32).getFullPathName(), "/proc/asound/card2/midi1");
+    EXPECT_EQ (under (RawMidiOutputState::fileFor (root, 1, 0)), "card1/midi0");
+    EXPECT_EQ (under (RawMidiOutputState::fileFor (root, 2, 31)), "card2/midi0");
+    EXPECT_EQ (under (RawMidiOutputState::fileFor (root, 2, 32)), "card2/midi1");
     EXPECT_EQ (RawMidiOutputState::subdeviceFor (31), 31);
     EXPECT_EQ (RawMidiOutputState::subdeviceFor (33), 1);
 }
