@@ -17,9 +17,9 @@
     first) through the same protocol and device link as the window. It
     opens its device directly (MidiDeviceLink), with no selector to wait for.
 
-    Runs on the message thread, which it keeps turning while a write goes on (the upload's
-    worker reports its progress under the message-manager lock). A stop request (Ctrl+C,
-    SIGTERM) ends a write after the message being sent.
+    Runs on the message thread, which it does not turn while a write goes on: it polls the
+    worker's counters and prints them, so nothing delivered late (a device notice, a timer) can
+    act mid-write. A stop request (Ctrl+C, SIGTERM) ends a write after the message being sent.
 */
 class CommandLineProgram final
 {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The front door stays true: every repository path, script, man page and option that README.md
-# and docs/*.md name exists. It reads what is written as code: spans in backticks, command lines
+# The front door names nothing that is not there: every repository path, script, man page and
+# option that README.md and docs/*.md name exists. Whether what they say of those is true, it
+# does not read (README's tables of the command-line program are held by Readme.* in the test
+# program). It reads what is written as code: spans in backticks, command lines
 # (indented by four spaces, or fenced) and link targets. Prose and italics are not read, so a
 # file that does not exist yet (a plan) is written in italics.
 #   - A path under one of our folders (scripts/, tools/, docs/, tests/, app/, ...) must exist; one
