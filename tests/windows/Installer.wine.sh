@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The installer under Wine, as a script would use it: a silent install (/S) puts both programs,
 # the licence, the Start-menu entry, the uninstaller with its entry in the system's programs
-# list, bin\ on PATH and the .syx file type's "Open with" entry in place, and leaves the
-# extension's default to the program that had it; the installed programs start (ruvudadud-cli
-# --help and --info, from a command prompt by name; the window with its title; the window with
-# a .syx file opened through the shell); a silent uninstall leaves none of it behind and the
-# other program's registration as it was.
+# list, bin\ on PATH and the .syx file type's "Open with" entry in place, tells the shell, and
+# leaves the extension's default to the program that had it; the installed programs start
+# (ruvudadud-cli --help and --info, from a command prompt by name; the window with its title;
+# the window with a .syx file opened through the shell); a silent uninstall leaves none of it
+# behind, tells the shell, and leaves the other program's registration as it was.
 #   Installer.wine.sh <installer.exe>
 set -u
 installer=$1
@@ -61,7 +61,11 @@ reg_type()
 wine reg add "$syx_key" /ve /d "$other_progid" /f >/dev/null 2>&1 || fail "could not register the other program"
 wine reg add "$syx_key\OpenWithProgids" /v "$other_progid" /d "" /f >/dev/null 2>&1 || fail "could not register the other program"
 
-wine "$installer" /S
+# Wine's shell traces each change notification: the installer and the uninstaller must say that
+# associations changed, so that Explorer shows the new "Open with" entry at once.
+assoc_changed='SHChangeNotify (0x08000000,'
+
+WINEDEBUG=trace+shell wine "$installer" /S 2>"$work/install-trace.txt"
 wineserver -w
 for file in bin/Ruvudadud.exe bin/ruvudadud-cli.exe LICENSE.txt Uninstall.exe; do
     [ -f "$folder/$file" ] || fail "the silent install did not put $file in place"
@@ -79,7 +83,8 @@ exe='C:\Program Files\Ruvudadud\bin\Ruvudadud.exe'
 [ "$(reg_type "$syx_key\OpenWithProgids" "$progid")" = REG_NONE ] || fail ".syx's OpenWithProgids has no REG_NONE $progid"
 reg_data "$syx_key\OpenWithProgids" "$other_progid" >/dev/null || fail "the install took the other program's ProgID from OpenWithProgids"
 [ "$(reg_data "$syx_key")" = "$other_progid" ] || fail "the install changed .syx's default to \"$(reg_data "$syx_key")\""
-echo "ok: $progid registered for .syx under OpenWithProgids, the default left to $other_progid"
+grep -qF "$assoc_changed" "$work/install-trace.txt" || fail "the install did not tell the shell that associations changed"
+echo "ok: $progid registered for .syx under OpenWithProgids, the default left to $other_progid, the shell told"
 
 run_cli "$folder/bin/ruvudadud-cli.exe" --info
 [ "$STATUS" -eq 0 ] && grep -q "Revision:         1806" <<<"$OUT" || fail "the installed ruvudadud-cli --info ended with $STATUS: $OUT $ERR"
@@ -111,8 +116,9 @@ wineserver -k
 wine reg add "$syx_key" /ve /d "$other_progid" /f >/dev/null 2>&1
 echo "ok: a .syx file opened through the shell starts the window with that file"
 
-wine "$folder/Uninstall.exe" /S
+WINEDEBUG=trace+shell wine "$folder/Uninstall.exe" /S 2>"$work/uninstall-trace.txt"
 wineserver -w
+grep -qF "$assoc_changed" "$work/uninstall-trace.txt" || fail "the uninstall did not tell the shell that associations changed"
 [ ! -e "$folder" ] || fail "the silent uninstall left: $(find "$folder" | head -n 5)"
 [ -z "$(start_menu_entries)" ] || fail "the silent uninstall left: $(start_menu_entries)"
 ! wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "the programs list still has the entry"
