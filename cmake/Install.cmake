@@ -1,5 +1,6 @@
 # `cmake --install` and the Debian package: both programs under bin/ (lower case, as commands
-# are), the menu entry, the icon, the man pages and the package's own documents.
+# are), the menu entry, the icon, the SysEx file type, the AppStream metadata, the man pages and
+# the package's own documents.
 
 include (GNUInstallDirs)
 
@@ -15,6 +16,14 @@ set (RUVUDADUD_PACKAGING "${CMAKE_CURRENT_SOURCE_DIR}/packaging")
 
 install (FILES "${RUVUDADUD_PACKAGING}/ruvudadud.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install (FILES "${RUVUDADUD_PACKAGING}/ruvudadud.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+
+# The file type that the menu entry's MimeType names, so that file managers offer the window for
+# .syx files. The package needs no script for it: shared-mime-info's trigger on this folder
+# rebuilds the MIME database, and desktop-file-utils' rebuilds the handlers' cache.
+install (FILES "${RUVUDADUD_PACKAGING}/ruvudadud-mime.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages" RENAME ruvudadud.xml)
+# Software centres name the file after the component's ID.
+install (FILES "${RUVUDADUD_PACKAGING}/ruvudadud.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
+         RENAME invalid.zavuded.ruvudadud.metainfo.xml)
 
 # Debian keeps man pages and changelogs compressed; -n leaves the time out so builds repeat.
 set (RUVUDADUD_GZIPPED "${CMAKE_CURRENT_BINARY_DIR}/gzipped")
@@ -56,7 +65,9 @@ set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The toolkit opens the X libraries at run time, so dpkg-shlibdeps cannot see them; it draws
 # text in one of the fonts it looks for by name.
 set (CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2")
-set (CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# shared-mime-info knows .syx files by the type this package adds (its trigger builds the
+# database); without it everything works but "Open with".
+set (CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, shared-mime-info")
 set (CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include (CPack)

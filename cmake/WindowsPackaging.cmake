@@ -76,9 +76,13 @@ set (CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set (CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "SetDateSave off")
 
 # NSIS makes a 32-bit installer unless told otherwise; a 64-bit one runs wherever the programs
-# do, also on a Wine with no 32-bit half (Debian's wine64 alone).
-set (CPACK_NSIS_DEFINES "Target amd64-unicode")
+# do, also on a Wine with no 32-bit half (Debian's wine64 alone). The file type's macros come
+# from packaging/windows (a path with no backslash or double quote, which CPack would change).
+set (CPACK_NSIS_DEFINES "Target amd64-unicode\n!include '${RUVUDADUD_PACKAGING}/windows/file-types.nsh'")
 
+# .syx files get the window program in "Open with" (packaging/windows/file-types.nsh), and the
+# uninstaller takes that away again.
+#
 # A person chooses on the options page whether bin\ goes on PATH; a silent install (/S), made
 # for scripts, puts it on everyone's PATH, and the uninstaller takes it off again.
 set (CPACK_NSIS_MODIFY_PATH ON)
@@ -92,6 +96,8 @@ set (CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
     Push AddToPathAllUsers
     Push 1
     Call ConditionalAddToRegistry
-  ruvudadud_not_silent:")
+  ruvudadud_not_silent:
+  !insertmacro RuvudadudRegisterFileTypes")
+set (CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro RuvudadudUnregisterFileTypes")
 
 include (CPack)

@@ -22,6 +22,7 @@ packages=(
     tesseract-ocr  # reads the status line from screenshots in the VM test of the application
     clang libclang-rt-14-dev llvm  # libFuzzer and the symbolizer, for scripts/fuzz.sh
     dpkg-dev desktop-file-utils lintian man-db  # the .deb and its checks (tests/packaging)
+    shared-mime-info xdg-utils appstream libglib2.0-bin  # its file type, handlers and metadata checked
 )
 
 . "$top/scripts/install-packages.sh"
