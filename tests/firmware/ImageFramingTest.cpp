@@ -2,6 +2,8 @@
 #include "firmware/ZiduzOzurazFirmwareClass.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -112,6 +114,7 @@ TEST_P (StreamFramingRejects, NamesTheOffset)
     EXPECT_FALSE (r.ok);
     EXPECT_EQ (r.offset, c.offset);
     EXPECT_NE (r.describe().find ("offset " + std::to_string (c.offset)), std::string::npos) << r.describe();
+    EXPECT_LT (r.offset, std::max<std::size_t> (c.bytes.size(), 1)) << "an offset inside the image";
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, StreamFramingRejects,
@@ -119,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, StreamFramingRejects,
                               BrokenImage { "empty", {}, 0 },
                               BrokenImage { "noF0First", { 0x41, 0xf0, 0x01, 0xf7 }, 0 },
                               BrokenImage { "noF7", { 0xf0, 0x01, 0x02 }, 0 },   // named where the unfinished message begins
+                              BrokenImage { "nineBytesEndingInTheSecondMessage", { 0xf0, 0x01, 0x02, 0xf7, 0xf0, 0x01, 0x02, 0x03, 0x04 }, 4 },
                               BrokenImage { "highByteInside", { 0xf0, 0x01, 0x90, 0x02, 0xf7 }, 2 },
                               BrokenImage { "f0Inside", { 0xf0, 0x01, 0xf0, 0xf7 }, 2 },
                               BrokenImage { "trailingBytes", { 0xf0, 0x01, 0xf7, 0x05 }, 3 },
