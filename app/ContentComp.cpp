@@ -24,6 +24,13 @@ juce::String ContentComp::composeInfoLine (const FirmwareBaseClass& image)
            + (ImageFacts::isPlaceholder (image) ? ImageFacts::placeholderInfoNote : "");
 }
 
+juce::String ContentComp::composeInfoTooltip (const FirmwareBaseClass& image)
+{
+    const auto file = ImageFacts::fileOf (image);
+    const auto what = file != juce::File() ? "the file " + file.getFileName() : juce::String ("the built-in image");
+    return "SHA-256 of " + what + ": " + ImageFacts::sha256Of (image);
+}
+
 namespace
 {
     std::unique_ptr<juce::Label> makeLabel (const juce::String& text)
@@ -38,14 +45,10 @@ namespace
         juce::String title, message;
     };
 
-    // What a person is told of a file that was not opened; the missing file's words are the
-    // file source's own.
+    // What a person is told of a file that was not opened, in the words the command-line program uses too.
     Notice noticeFor (const FileImage& file)
     {
-        if (file.verdict == FileImage::Verdict::missing)
-            return { "File " + file.path + " not found", "A firmware file was specified, but it could not be found." };
-
-        return { "File " + file.path + " not used", file.sentence() + "." };
+        return { file.title(), file.message() };
     }
 
     void tellNotOpened (const Notice& notice, const FirmwareBaseClass& kept)
@@ -114,6 +117,7 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine, MidiPorts
     midiInterface->addChangeListener (this);
 
     infoLabel = makeLabel (composeInfoLine (*firmware));
+    infoLabel->setTooltip (composeInfoTooltip (*firmware));
     addAndMakeVisible (*infoLabel);
 
     step1Label = makeLabel ("STEP1");
@@ -238,6 +242,7 @@ void ContentComp::useImage (std::unique_ptr<FirmwareBaseClass> image)
     protocol->addChangeListener (this);
 
     infoLabel->setText (composeInfoLine (*firmware), juce::dontSendNotification);
+    infoLabel->setTooltip (composeInfoTooltip (*firmware));
     progress = 0.0;
     progressPolling->settle();
     progressLabel->setText (progressText, juce::dontSendNotification);

@@ -42,6 +42,9 @@ public:
     */
     static juce::String composeInfoLine (const FirmwareBaseClass& image);
 
+    /** The information line's tooltip: the image's SHA-256, to compare with a maker's checksum. */
+    static juce::String composeInfoTooltip (const FirmwareBaseClass& image);
+
     /** The firmware file a command line names (its first word that is not an option), or empty. */
     static juce::String imageFileIn (const juce::String& commandLine);
 

@@ -98,7 +98,7 @@ const std::vector<CommandLine::Option>& CommandLine::options()
 {
     static const std::vector<Option> table {
         { "-l", "--list",    "",       "list the MIDI outputs" },
-        { "-i", "--info",    "",       "show the image's messages, bytes, product, version and manufacturer ID" },
+        { "-i", "--info",    "",       "show the image's messages, bytes, product, version, manufacturer ID and SHA-256" },
         { "-w", "--write",   "DEVICE", "write the image to the output of that name or number (see --list)" },
         { "-y", "--yes",     "",       "do not ask before writing" },
         { "",   "--image",   "FILE",   "use the firmware image in FILE (.syx) instead of the built-in one; checked before anything is sent" },

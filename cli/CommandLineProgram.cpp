@@ -162,8 +162,8 @@ ExitStatus CommandLineProgram::info (FirmwareBaseClass& image)
                 << "Revision:         " << (facts.fromFile ? juce::String ("-") : juce::String (facts.revision)) << "\n"
                 << "Messages:         " << facts.messages << "\n"
                 << "Bytes:            " << facts.bytes << "\n"
-                << "Manufacturer ID:  " << (facts.manufacturerId.isEmpty() ? juce::String ("none") : facts.manufacturerId)
-                << std::endl;
+                << "Manufacturer ID:  " << (facts.manufacturerId.isEmpty() ? juce::String ("none") : facts.manufacturerId) << "\n"
+                << "SHA-256:          " << facts.sha256 << std::endl;
 
     warnIfPlaceholder (facts);
 

@@ -20,11 +20,11 @@ target_link_options (ruvudadud_core INTERFACE -fsanitize=address,undefined)
 # cannot keep the fuzzers from being built.
 set_property (SOURCE ${RUVUDADUD_CORE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -Wno-error)
 
-add_executable (framing-fuzz tools/fuzz/FramingFuzz.cpp firmware/ImageFraming.cpp)
-target_include_directories (framing-fuzz PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+# The framing checks and the words a refused file is told with, from the core library.
+add_executable (framing-fuzz tools/fuzz/FramingFuzz.cpp)
 target_compile_options (framing-fuzz PRIVATE -fsanitize=fuzzer ${RUVUDADUD_FUZZ_SANITIZERS})
 target_link_options (framing-fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-target_link_libraries (framing-fuzz PRIVATE ruvudadud_warnings)
+target_link_libraries (framing-fuzz PRIVATE ruvudadud_core ruvudadud_warnings)
 
 # Runs the real protocol over the recording panel the unit tests use.
 add_executable (upload-fuzz tools/fuzz/UploadFuzz.cpp)

@@ -1,11 +1,65 @@
 #include "FileImage.h"
 
 #include "ImageFraming.h"
+#include "RegularFile.h"
 #include "ZiduzOzurazFirmwareClass.h"
+
+namespace
+{
+    const juce::String noSuchFile { "there is no such file" };
+
+    juce::String whyMissing (const juce::File& file)
+    {
+        if (file.isDirectory())
+            return "this is a folder, not a firmware file";
+
+        switch (linkProblemOf (file))
+        {
+            case LinkProblem::none:
+                break;
+
+            case LinkProblem::loops:
+                return "this is a symbolic link that leads round a loop of links, never to a file";
+
+            case LinkProblem::leadsNowhere:
+            {
+                const auto target = file.getNativeLinkedTarget();
+                return target.isEmpty() ? juce::String ("this is a symbolic link that leads nowhere: what it names does not exist")
+                                        : "this is a symbolic link to " + target + ", which does not exist";
+            }
+        }
+
+        return noSuchFile;
+    }
+}
 
 juce::String FileImage::sentence() const
 {
     return path + ": " + reason;
+}
+
+juce::String FileImage::title() const
+{
+    return "File " + path + (verdict == Verdict::missing ? " not found" : " not used");
+}
+
+juce::String FileImage::message() const
+{
+    if (verdict != Verdict::missing)
+        return sentence() + ".";
+
+    const juce::String found { "A firmware file was specified, but it could not be found." };
+    return reason == noSuchFile ? found : found + " " + reason.substring (0, 1).toUpperCase() + reason.substring (1) + ".";
+}
+
+juce::String FileImage::refusalOf (const std::uint8_t* data, std::size_t size, const std::uint8_t* requiredId)
+{
+    const auto check = ImageFraming::checkFileImage (data, size, requiredId);
+
+    if (check.ok)
+        return {};
+
+    return "this is not a firmware image for the pedal: at " + juce::String (check.where()) + ", " + juce::String (check.reason);
 }
 
 FileImage FileImage::open (const juce::String& path)
@@ -31,7 +85,7 @@ FileImage FileImage::open (const juce::String& path, const std::uint8_t* require
 
         case Problem::missing:
             result.verdict = Verdict::missing;
-            result.reason = image->getFile().isDirectory() ? "this is a folder, not a firmware file" : "there is no such file";
+            result.reason = whyMissing (image->getFile());
             return result;
 
         case Problem::notRegular:
@@ -52,13 +106,11 @@ FileImage FileImage::open (const juce::String& path, const std::uint8_t* require
             return result;
     }
 
-    const auto check = ImageFraming::checkFileImage (image->getCodePtr(), (std::size_t) image->getSize(), requiredId);
+    result.reason = refusalOf (image->getCodePtr(), (std::size_t) image->getSize(), requiredId);
 
-    if (! check.ok)
+    if (result.reason.isNotEmpty())
     {
         result.verdict = Verdict::refused;
-        result.reason = "this is not a firmware image for the pedal: at offset " + juce::String ((juce::int64) check.offset)
-                        + " (message " + juce::String ((juce::int64) check.messages + 1) + "), " + check.reason;
         return result;
     }
 

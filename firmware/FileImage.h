@@ -17,7 +17,7 @@ struct FileImage
     enum class Verdict
     {
         accepted,
-        missing,      // nothing there, or a directory
+        missing,      // nothing there, a directory, or a link that leads to no file
         unreadable,   // not a regular file, or could not be read whole
         refused       // read, but not a firmware image for the pedal
     };
@@ -29,6 +29,17 @@ struct FileImage
 
     /** The file's name and the reason, in one sentence a person can act on. */
     juce::String sentence() const;
+
+    /** A message box's title and message for a file that was not used, before what the
+        program goes on with; a missing file keeps the file source's own words.
+    */
+    juce::String title() const;
+    juce::String message() const;
+
+    /** Why these bytes are no firmware image for the pedal, naming the offset where the fault
+        begins; empty when they are one.
+    */
+    static juce::String refusalOf (const std::uint8_t* data, std::size_t size, const std::uint8_t* requiredId);
 
     /** requiredId: the three bytes the manufacturer ID must be; null for any but 00 00 00. */
     static FileImage open (const juce::String& path, const std::uint8_t* requiredId);

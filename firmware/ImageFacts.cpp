@@ -3,6 +3,8 @@
 #include "FirmwareFormFileClass.h"
 #include "ImageFraming.h"
 
+#include <juce_cryptography/juce_cryptography.h>
+
 namespace
 {
     // A SysEx manufacturer ID is one byte, or three when the first is 00.
@@ -60,6 +62,13 @@ bool ImageFacts::isPlaceholder (const FirmwareBaseClass& image)
     return manufacturerIdOf (image.getCodePtr(), image.getSize()) == "00 00 00";
 }
 
+juce::String ImageFacts::sha256Of (const FirmwareBaseClass& image)
+{
+    const auto* data = image.getCodePtr();
+    const auto size = data != nullptr && image.getSize() > 0 ? (std::size_t) image.getSize() : 0;
+    return juce::SHA256 (size > 0 ? data : static_cast<const void*> (""), size).toHexString();
+}
+
 ImageFacts ImageFacts::of (const FirmwareBaseClass& image)
 {
     ImageFacts facts;
@@ -73,6 +82,7 @@ ImageFacts ImageFacts::of (const FirmwareBaseClass& image)
     facts.bytes = image.getSize();
     facts.manufacturerId = manufacturerIdOf (image.getCodePtr(), image.getSize());
     facts.placeholder = isPlaceholder (image);
+    facts.sha256 = sha256Of (image);
 
     const auto framing = ImageFraming::checkStream (image.getCodePtr(), image.getSize() > 0 ? (std::size_t) image.getSize() : 0);
     facts.messages = framing.messages;

@@ -18,6 +18,7 @@ struct ImageFacts
     std::size_t messages = 0;       // whole messages (before the break, when damaged)
     juce::String manufacturerId;    // "00 20 33", or empty when the first message has none
     bool placeholder = false;       // manufacturer ID 00 00 00, which no maker holds
+    juce::String sha256;            // of the image's bytes (a file's whole content), 64 lower-case hex digits
     bool damaged = true;
     juce::String damage;            // where and how the framing breaks; empty when not damaged
 
@@ -45,6 +46,9 @@ struct ImageFacts
     /** Added to the window's title and information line for such an image. */
     static const char* const placeholderTitleNote;
     static const char* const placeholderInfoNote;
+
+    /** The SHA-256 of the image's bytes, as sha256sum and makers' download pages write it. */
+    static juce::String sha256Of (const FirmwareBaseClass& image);
 
     static ImageFacts of (const FirmwareBaseClass& image);
 };

@@ -21,14 +21,20 @@ namespace ImageFraming
         bool ok = false;
         std::size_t offset = 0;    // first byte at which the image breaks its framing
         std::size_t messages = 0;  // whole messages found before the break (all of them when ok)
+        bool inMessage = true;     // the offset lies in message messages + 1 (not in bytes that begin none)
         std::string reason;        // empty when ok
+
+        /** "offset 9 (message 2)", or "offset 9" where the bytes there begin no message. */
+        std::string where() const;
 
         std::string describe() const;  // one line, naming the offset
     };
 
     /** The stream format every SysEx upload relies on: the image is not empty, every message
         begins with F0 and ends with the first F7 after it, every byte between them is below
-        0x80, and the messages fill the image exactly.
+        0x80, and the messages fill the image exactly. Every offset it names lies inside the
+        image (0 for an empty one): a message the image ends in is named where it begins, and
+        bytes that begin with no F0 are named as the kind of file they begin, where they tell it.
     */
     Result checkStream (const std::uint8_t* data, std::size_t size);
 
@@ -64,7 +70,10 @@ namespace ImageFraming
         const std::uint8_t* requiredId = nullptr;   // three bytes the ID must equal; null: any
     };
 
-    /** The stream format, then the layout's rows and the rules, message by message. */
+    /** The stream format, then the layout's rows and the rules, message by message; a fault in
+        the whole messages comes before a break in the stream after them, and bytes after a
+        whole image are named as such. An image that ends too early is named at its last message.
+    */
     Result checkLayout (const std::uint8_t* data, std::size_t size, const LayoutRules& rules);
 
     namespace BuiltIn

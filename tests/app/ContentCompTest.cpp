@@ -89,6 +89,13 @@ TEST (ImageTexts, APlaceholderImageSaysSoAndARealOneKeepsEveryText)
     }
 }
 
+TEST (ImageTexts, TheInformationLinesTooltipGivesTheImagesSha256)
+{
+    TestImage image ({ 0xf0, 0x00, 0x20, 0x33, 0x01, 0xf7 });
+    EXPECT_EQ (ContentComp::composeInfoTooltip (image),
+               "SHA-256 of the built-in image: 30de8499d02c57cf1efecdd535b05233ec8b6b41cd2a70cd7639314253ba51d3");
+}
+
 TEST_F (ContentPanel, LaysOutTheControlsInTheContentArea)
 {
     ASSERT_EQ (content->getBounds().getWidth(), 642);

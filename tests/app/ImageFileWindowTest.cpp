@@ -5,6 +5,8 @@
 #include "firmware/ZiduzOzurazFirmwareClass.h"
 #include "support/PedalImage.h"
 
+#include <juce_cryptography/juce_cryptography.h>
+
 namespace
 {
     struct ImageFiles
@@ -58,9 +60,12 @@ TEST_F (WindowWithImageFile, ShowsTheFilesFactsAndSendsItWhole)
     const auto summary = "4 messages, 1216 bytes, manufacturer ID " + id;
 
     EXPECT_EQ (window->getName(), "pedal 2.0 - image from a file, 4 messages");
-    EXPECT_NE (find<juce::Label> ("This software updater will write the firmware image from the file " + file.getFileName()
-                                  + " into your pedal: " + summary + "."),
-               nullptr);
+    auto* info = find<juce::Label> ("This software updater will write the firmware image from the file " + file.getFileName()
+                                    + " into your pedal: " + summary + ".");
+    ASSERT_NE (info, nullptr);
+
+    // The digest of the file on the disk, to compare with the checksum its maker publishes.
+    EXPECT_EQ (info->getTooltip(), "SHA-256 of the file " + file.getFileName() + ": " + juce::SHA256 (file).toHexString());
     EXPECT_TRUE (messageBoxes.shown().empty());
     saveScreenshot (*window, "window-with-image-file.png");
 
@@ -111,6 +116,18 @@ TEST_F (WindowWithImageFile, ADropDuringAnUpdateIsRefusedAndTheUpdateGoesOn)
 
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return statusLabel()->getText() == "Update progress: Update completed"; }, 10000));
     EXPECT_EQ (joined (ports.sent()), bytes) << "the update went on with its own image";
+}
+
+TEST_F (ImageFileWindow, AFolderDroppedIsSaidToBeOne)
+{
+    ImageFiles files;
+    content->filesDropped ({ files.dir.getFullPathName() }, 100, 100);
+
+    ASSERT_EQ (messageBoxes.shown().size(), 1u);
+    EXPECT_EQ (messageBoxes.shown()[0].title, "File " + files.dir.getFullPathName() + " not found");
+    EXPECT_EQ (messageBoxes.shown()[0].message, "A firmware file was specified, but it could not be found. "
+                                                "This is a folder, not a firmware file.\n The application will use the build-in firmware version.");
+    EXPECT_EQ (window->getName(), builtInTitle);
 }
 
 TEST_F (ImageFileWindow, ARefusedFileLeavesTheImageAndTheTextsAsTheyWere)

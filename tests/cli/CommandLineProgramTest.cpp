@@ -5,6 +5,7 @@
 #include "support/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>
+#include <juce_cryptography/juce_cryptography.h>
 
 #include <csignal>
 #include <sstream>
@@ -388,6 +389,8 @@ TEST (CommandLineProgram, InfoTellsTheFactsAndWarnsLoudlyOfAPlaceholder)
     TestImage real ({ 0xf0, 0x00, 0x20, 0x33, 0x01, 0xf7 });
     const auto realResult = runProgram (ports, real, { "--info" });
     EXPECT_NE (realResult.out.find ("Manufacturer ID:  00 20 33\n"), std::string::npos) << realResult.out;
+    EXPECT_NE (realResult.out.find ("SHA-256:          30de8499d02c57cf1efecdd535b05233ec8b6b41cd2a70cd7639314253ba51d3\n"),
+               std::string::npos) << realResult.out;
     EXPECT_EQ (realResult.err, "");
 }
 
@@ -453,6 +456,13 @@ TEST (CommandLineProgram, AnImageFileIsCheckedFirstAndWrittenWhole)
 
         EXPECT_EQ (sent, c.arguments.contains ("--yes") && c.status == ExitStatus::ok ? good : PedalImage::Bytes {});
     }
+
+    // The digest of the file as it lies on the disk, which a maker's published checksum is of.
+    VirtualMidiPorts ports (twoOutputs());
+    const auto info = runProgram (ports, builtInStandIn, { "--image", goodPath, "--info" });
+    const auto digest = juce::SHA256 (juce::File (goodPath)).toHexString().toStdString();
+    EXPECT_EQ (digest.size(), 64u);
+    EXPECT_NE (info.out.find ("SHA-256:          " + digest + "\n"), std::string::npos) << info.out;
 
     dir.deleteRecursively();
 }

@@ -64,7 +64,7 @@ TEST (FileImage, WhatCannotBeUsedIsNamedWithItsReasonAndGivesNoImage)
     const std::vector<Case> cases {
         { "missing", temp.dir.getChildFile ("absent.syx"), FileImage::Verdict::missing, "there is no such file" },
         { "directory", temp.dir, FileImage::Verdict::missing, "a folder" },
-        { "empty", write (temp.dir.getChildFile ("empty.syx"), {}), FileImage::Verdict::refused, "at offset 0 (message 1), the image is empty" },
+        { "empty", write (temp.dir.getChildFile ("empty.syx"), {}), FileImage::Verdict::refused, "at offset 0, the image is empty" },
         { "placeholder", write (temp.dir.getChildFile ("stand-in.syx"), placeholder), FileImage::Verdict::refused, "at offset 1 (message 1)" },
         { "overTheBound", over, FileImage::Verdict::refused, "more than the 4 MiB" },
     };

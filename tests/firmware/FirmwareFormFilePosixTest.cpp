@@ -1,5 +1,6 @@
 #include "FirmwareFileTesting.h"
 #include "firmware/FileImage.h"
+#include "support/PedalImage.h"
 
 #include <atomic>
 #include <chrono>
@@ -90,4 +91,58 @@ TEST (FirmwareFile, AnythingButARegularFileIsRefusedUnopened)
     }
 
     EXPECT_FALSE (rescue.wasNeeded()) << "the check waited in open for a writer to the FIFO";
+}
+
+TEST (FileRefusal, ALinkThatLeadsToNoFileIsSaidToBeOne)
+{
+    TempDir temp;
+    const auto good = temp.dir.getChildFile ("pedal.syx");
+    const auto bytes = PedalImage::make (2, PedalImage::makerId);
+    ASSERT_TRUE (good.replaceWithData (bytes.data(), bytes.size()));
+
+    const auto link = [&temp] (const char* name, const juce::String& target)
+    {
+        const auto file = temp.dir.getChildFile (name);
+        EXPECT_EQ (::symlink (target.toRawUTF8(), file.getFullPathName().toRawUTF8()), 0) << name;
+        return file;
+    };
+
+    const auto absent = temp.dir.getChildFile ("absent.syx").getFullPathName();
+    const auto toGood = link ("to-pedal.syx", good.getFullPathName());
+    const auto toAbsent = link ("to-absent.syx", absent);
+    const auto loopA = link ("loop-a.syx", temp.dir.getChildFile ("loop-b.syx").getFullPathName());
+    link ("loop-b.syx", loopA.getFullPathName());
+    const auto self = link ("self.syx", "self.syx");
+    const auto throughLoop = temp.dir.getChildFile ("loop-a.syx").getChildFile ("inside.syx");
+
+    struct Case
+    {
+        const char* name;
+        juce::File file;
+        FileImage::Verdict verdict;
+        juce::String says;
+    };
+
+    const std::vector<Case> cases {
+        { "toAFile", toGood, FileImage::Verdict::accepted, {} },
+        { "toNothing", toAbsent, FileImage::Verdict::missing, "this is a symbolic link to " + absent + ", which does not exist" },
+        { "twoInALoop", loopA, FileImage::Verdict::missing, "a symbolic link that leads round a loop of links" },
+        { "toItself", self, FileImage::Verdict::missing, "a symbolic link that leads round a loop of links" },
+        { "belowALoop", throughLoop, FileImage::Verdict::missing, "a symbolic link that leads round a loop of links" },
+        { "plainlyAbsent", juce::File (absent), FileImage::Verdict::missing, "there is no such file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto opened = FileImage::open (c.file.getFullPathName(), nullptr);
+
+        EXPECT_EQ (opened.verdict, c.verdict) << opened.reason;
+        EXPECT_TRUE (opened.reason.contains (c.says)) << opened.reason;
+
+        if (c.verdict == FileImage::Verdict::missing && c.says.startsWith ("this is"))
+        {
+            EXPECT_EQ (opened.message(), "A firmware file was specified, but it could not be found. T" + opened.reason.substring (1) + ".");
+        }
+    }
 }

@@ -67,3 +67,29 @@ TEST (ImageFacts, TitleLeavesOutRevisionZero)
     TestImage image (TestImage::sysex ({ 3 }));
     EXPECT_EQ (ImageFacts::titleOf (image), "Test version 0");
 }
+
+TEST (ImageFacts, Sha256IsOfEveryByteOfTheImage)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* digest;
+    };
+
+    // Published test vectors: none, one block, and the 56 bytes that need a second block.
+    const std::vector<Case> cases {
+        { "empty", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855" },
+        { "abc", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad" },
+        { "twoBlocks", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestImage image ({ c.bytes.begin(), c.bytes.end() });
+        EXPECT_EQ (ImageFacts::sha256Of (image), c.digest);
+        EXPECT_EQ (ImageFacts::of (image).sha256, c.digest);
+    }
+}

@@ -2,6 +2,8 @@
 #include "firmware/ZiduzOzurazFirmwareClass.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -112,17 +114,19 @@ TEST_P (StreamFramingRejects, NamesTheOffset)
     EXPECT_FALSE (r.ok);
     EXPECT_EQ (r.offset, c.offset);
     EXPECT_NE (r.describe().find ("offset " + std::to_string (c.offset)), std::string::npos) << r.describe();
+    EXPECT_LT (r.offset, std::max<std::size_t> (c.bytes.size(), 1)) << "an offset inside the image";
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, StreamFramingRejects,
                           ::testing::Values (
                               BrokenImage { "empty", {}, 0 },
                               BrokenImage { "noF0First", { 0x41, 0xf0, 0x01, 0xf7 }, 0 },
-                              BrokenImage { "noF7", { 0xf0, 0x01, 0x02 }, 3 },
+                              BrokenImage { "noF7", { 0xf0, 0x01, 0x02 }, 0 },   // named where the unfinished message begins
+                              BrokenImage { "nineBytesEndingInTheSecondMessage", { 0xf0, 0x01, 0x02, 0xf7, 0xf0, 0x01, 0x02, 0x03, 0x04 }, 4 },
                               BrokenImage { "highByteInside", { 0xf0, 0x01, 0x90, 0x02, 0xf7 }, 2 },
                               BrokenImage { "f0Inside", { 0xf0, 0x01, 0xf0, 0xf7 }, 2 },
                               BrokenImage { "trailingBytes", { 0xf0, 0x01, 0xf7, 0x05 }, 3 },
-                              BrokenImage { "trailingF0", { 0xf0, 0x01, 0xf7, 0xf0 }, 4 }),
+                              BrokenImage { "trailingF0", { 0xf0, 0x01, 0xf7, 0xf0 }, 3 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 // A data byte's edge, inside the second message: the last value that passes and the first that
@@ -191,9 +195,9 @@ TEST (BuiltInLayout, RejectsEachBreakAtItsOffset)
         { "closingByte7", [] (Bytes& b) { b[236015 + 7] = 0x00; }, 236015 + 7 },
         { "otherManufacturer", [] (Bytes& b) { b[9 + 2] = 0x21; }, 11 },
         { "oneByteManufacturerId", [] (Bytes& b) { for (std::size_t p = 0; p < b.size(); p += (p == 0 || p >= 236015) ? 9 : 599) b[p + 1] = 0x41; }, 1 },
-        { "lastMessageMissing", [] (Bytes& b) { b.resize (236015); }, 236015 },
+        { "lastMessageMissing", [] (Bytes& b) { b.resize (236015); }, 236015 - 599 },   // the last message there
         { "extraMessage", [] (Bytes& b) { b.insert (b.end(), { 0xf0, 0x00, 0x00, 0x00, 0x00, 0x68, 0x52, 0x01, 0xf7 }); }, 236024 },
-        { "shortDataMessage", [] (Bytes& b) { b[9 + 100] = 0xf7; }, 9 + 101 },
+        { "shortDataMessage", [] (Bytes& b) { b[9 + 100] = 0xf7; }, 9 },   // the short message, before the stray bytes after it
     };
 
     for (const auto& c : cases)

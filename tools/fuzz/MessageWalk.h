@@ -43,7 +43,13 @@ namespace MessageWalk
                 if (data[end] >= 0x80)
                     break;
 
-            if (end == size || data[end] != 0xf7)
+            if (end == size)
+            {
+                w.breakOffset = pos;   // a message the image ends in is named where it begins
+                return w;
+            }
+
+            if (data[end] != 0xf7)
             {
                 w.breakOffset = end;
                 return w;
