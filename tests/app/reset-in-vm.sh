@@ -35,7 +35,7 @@ wait_for_reset()
 case $scenario in
 cli-mid-pass)
     start_device --reset-after 30 --timeout 200
-    "$cli" --write "$pedal" --yes > out.txt 2> err.txt
+    "$cli" --write "$pedal" --yes --allow-placeholder > out.txt 2> err.txt
     status=$?
     wait "$stand_in"
     cat out.txt err.txt device.txt
