@@ -21,8 +21,12 @@ juce::String ContentComp::composeInfoLine (const FirmwareBaseClass& image)
 
     return "This software updater will update your " + image.getProduct()
            + " firmware to version " + ImageFacts::versionTextOf (image)
-           + (ImageFacts::isPlaceholder (image) ? ImageFacts::placeholderInfoNote : "");
+           + (ImageFacts::isPlaceholder (image) ? ImageFacts::placeholderInfoNote + juce::String (placeholderOpenNote) : "");
 }
+
+const char* const ContentComp::placeholderOpenNote = " Open the maker's firmware file (Open file..., Ctrl+O) or drop it here.";
+const char* const ContentComp::placeholderStatus = "Update progress: the placeholder is not sent; open the maker's file (Ctrl+O)";
+const char* const ContentComp::allowPlaceholderOption = "--allow-placeholder";
 
 namespace
 {
@@ -74,8 +78,32 @@ juce::String ContentComp::imageFileIn (const juce::String& commandLine)
     return {};
 }
 
+bool ContentComp::allowsPlaceholder (const juce::String& commandLine)
+{
+    juce::StringArray words;
+    words.addTokens (commandLine, true);
+
+    for (const auto& word : words)
+        if (word.trim().unquoted() == allowPlaceholderOption)
+            return true;
+
+    return false;
+}
+
+bool ContentComp::maySendImage() const
+{
+    return placeholderAllowed || ! ImageFacts::isPlaceholder (*firmware);
+}
+
+juce::String ContentComp::idleStatus() const
+{
+    return maySendImage() ? progressText : juce::String (placeholderStatus);
+}
+
 ContentComp::ContentComp (MainWindow* owner, juce::String commandLine, MidiPorts* ports)
-    : mainWindow (owner)
+    : mainWindow (owner),
+      fileChooser (ImageFileChooser::system()),
+      placeholderAllowed (allowsPlaceholder (commandLine))
 {
     // Installed at once, so that every window and control made from here on draws through it.
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -132,12 +160,17 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine, MidiPorts
     addAndMakeVisible (*progressBar);
     progressPolling = std::make_unique<ProgressBarPolling> (*progressBar);
 
-    progressLabel = std::make_unique<AttachedLabel> (progressText);
+    progressLabel = std::make_unique<AttachedLabel> (idleStatus());
     progressLabel->attachToComponent (progressBar.get(), false);
 
     helpButton = std::make_unique<juce::TextButton> ("Help", "click here to get help");
     addAndMakeVisible (*helpButton);
     helpButton->addListener (this);
+
+    openButton = std::make_unique<juce::TextButton> ("Open file...", "click here (or press Ctrl+O) to open a firmware file (.syx) "
+                                                                     "from the pedal's maker; Shift+click shows all files");
+    addAndMakeVisible (*openButton);
+    openButton->addListener (this);
 
     setUpKeyboardAndScreenReaders();
 }
@@ -148,6 +181,7 @@ void ContentComp::setUpKeyboardAndScreenReaders()
     midiInterface->setExplicitFocusOrder (1);
     updateButton->setExplicitFocusOrder (2);
     helpButton->setExplicitFocusOrder (3);
+    openButton->setExplicitFocusOrder (4);
 
     // A click beside the controls leaves the focus where it was, as it did before the order
     // was set; the toolkit would give it to the first control in the order.
@@ -161,6 +195,9 @@ void ContentComp::setUpKeyboardAndScreenReaders()
                                   "It can be pressed once a device is chosen.");
     helpButton->setTitle ("Help");
     helpButton->setDescription ("Opens the update procedure, step by step, in a window of its own.");
+    openButton->setTitle ("Open a firmware file");
+    openButton->setDescription ("Opens the file chooser for the firmware file (.syx) from the pedal's maker (Ctrl+O); "
+                                "the file is checked before it is used. Ctrl+Shift+O shows all files.");
     progressBar->setTitle ("Update progress");
     progressBar->setDescription (progressLabel->getText());
 }
@@ -175,6 +212,8 @@ ContentComp::~ContentComp()
     progressBar = nullptr;
     updateButton = nullptr;
     helpButton = nullptr;
+    openButton = nullptr;
+    fileChooser = nullptr;
     infoLabel = nullptr;
     step1Label = nullptr;
     step2Label = nullptr;
@@ -240,9 +279,9 @@ void ContentComp::useImage (std::unique_ptr<FirmwareBaseClass> image)
     infoLabel->setText (composeInfoLine (*firmware), juce::dontSendNotification);
     progress = 0.0;
     progressPolling->settle();
-    progressLabel->setText (progressText, juce::dontSendNotification);
-    progressBar->setDescription (progressText);
+    showStatus (idleStatus());
     midiInterface->setEnabled (true);
+    openButton->setEnabled (true);
     setUpdateButtonState (midiInterface->IsConnected());
 
     if (mainWindow != nullptr)
@@ -262,12 +301,54 @@ void ContentComp::filesDropped (const juce::StringArray& files, int, int)
         openImageFile (files[0]);
 }
 
+void ContentComp::chooseImageFile (bool allFiles)
+{
+    // Not while an update runs: the image it sends stays until it has ended.
+    if (isUpdateRunning() || fileChooser == nullptr)
+        return;
+
+    fileChooser->choose (allFiles, [safeThis = SafePointer<ContentComp> (this)] (const juce::File& file)
+                         {
+                             if (safeThis != nullptr && file != juce::File())
+                                 safeThis->openImageFile (file.getFullPathName());
+                         });
+}
+
+void ContentComp::setImageFileChooser (std::unique_ptr<ImageFileChooser> chooser)
+{
+    fileChooser = std::move (chooser);
+}
+
+bool ContentComp::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) == 'o' && mods.isCommandDown()
+        && ! mods.isAltDown())
+    {
+        chooseImageFile (mods.isShiftDown());
+        return true;
+    }
+
+    return false;
+}
+
 void ContentComp::setUpdateButtonState (bool connected)
 {
-    const auto colour = connected ? readyColour : notReadyColour;
+    // A build's placeholder is never sent by accident: red until a file's image is in use.
+    const bool ready = connected && maySendImage();
+    const auto colour = ready ? readyColour : notReadyColour;
     updateButton->setColour (juce::TextButton::buttonColourId, colour);
     updateButton->setColour (juce::TextButton::buttonOnColourId, colour);
-    updateButton->setEnabled (connected);
+    updateButton->setEnabled (ready);
+}
+
+void ContentComp::showStatus (const juce::String& status)
+{
+    progressLabel->setText (status, juce::dontSendNotification);
+
+    // The bar's value is the progress; a screen reader reads the status with it.
+    progressBar->setDescription (status);
 }
 
 void ContentComp::resized()
@@ -284,6 +365,7 @@ void ContentComp::resized()
     step2Label->setBounds (L::margin, midiInterface->getBottom() + L::stepGap, fullWidth, L::rowHeight);
     updateButton->setBounds (buttonX, step2Label->getBottom() + L::progressGap, L::buttonWidth, L::rowHeight);
     progressBar->setBounds (L::margin, step2Label->getBottom() + L::progressGap, buttonX - L::margin, L::rowHeight);
+    openButton->setBounds (buttonX, updateButton->getBottom() + L::openGap, L::buttonWidth, L::rowHeight);
 
     helpWindow->centreWithSize (L::helpWindowWidth, L::helpWindowHeight);
 }
@@ -292,17 +374,25 @@ void ContentComp::buttonClicked (juce::Button* button)
 {
     if (button == updateButton.get())
     {
+        if (! maySendImage())
+            return;
+
         if (midiInterface->IsConnected())
         {
             progress = 0.0;
             progressPolling->follow();
             protocol->Upload();
             updateButton->setEnabled (false);
+            openButton->setEnabled (false);
         }
         else
         {
             MessageBox::show (juce::MessageBoxIconType::WarningIcon, {}, "Please select an output device:");
         }
+    }
+    else if (button == openButton.get())
+    {
+        chooseImageFile (juce::ModifierKeys::currentModifiers.isShiftDown());
     }
     else if (button == helpButton.get())
     {
@@ -330,6 +420,7 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
             // Red and disabled if the device went away during the pass.
             setUpdateButtonState (midiInterface->IsConnected());
             midiInterface->setEnabled (true);
+            openButton->setEnabled (true);
             progressPolling->settle();
         }
         else
@@ -341,10 +432,7 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 
         if (status != progressLabel->getText())
         {
-            progressLabel->setText (status, juce::dontSendNotification);
-
-            // The bar's value is the progress; a screen reader reads the status with it.
-            progressBar->setDescription (status);
+            showStatus (status);
 
             if (auto* handler = progressBar->getAccessibilityHandler())
                 handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
