@@ -49,7 +49,7 @@ cli-mid-pass)
 
 window-mid-pass|window-idle)
     start_guest_display
-    "$binary" &
+    "$binary" --allow-placeholder &
     app=$!
     id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
     sleep 1
