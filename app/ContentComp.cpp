@@ -192,7 +192,8 @@ void ContentComp::setUpKeyboardAndScreenReaders()
 
     updateButton->setTitle ("Update the pedal's firmware");
     updateButton->setDescription ("Sends the new firmware to the chosen output device. "
-                                  "It can be pressed once a device is chosen.");
+                                  "It can be pressed once a device is chosen, and in a build that carries only a "
+                                  "placeholder image, once the maker's firmware file is open.");
     helpButton->setTitle ("Help");
     helpButton->setDescription ("Opens the update procedure, step by step, in a window of its own.");
     openButton->setTitle ("Open a firmware file");

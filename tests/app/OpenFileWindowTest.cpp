@@ -164,6 +164,12 @@ TEST_F (OpenFileWindow, TheButtonAndCtrlOOpenTheChooserAndItsFileBecomesTheImage
         { "Ctrl+O to the panel", [this] { content->keyPressed (ctrlO); }, true, false },
         { "Ctrl+O to the window, which holds the focus", [this] { window->grabKeyboardFocus(); window->keyPressed (ctrlO); }, true, false },
         { "Ctrl+Shift+O: all files", [this] { content->keyPressed (ctrlShiftO); }, true, true },
+        { "Shift+click on the button: all files", [this]
+          {
+              juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+              click (openButton());
+              juce::ModifierKeys::currentModifiers = {};
+          }, true, true },
     };
 
     int n = 0;
