@@ -266,6 +266,8 @@ TEST_F (OpenFileWindow, DuringAnUpdateTheChooserDoesNotOpenAndAfterItDoes)
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return statusLabel()->getText() == "Update progress: Update completed"; }, 10000));
     EXPECT_EQ (joined (ports.sent()), bytes) << "the update went on with its own image";
 
+    // The worker ends a moment after its last text (on Windows the text comes first).
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! content->isUpdateRunning(); }, 5000));
     EXPECT_TRUE (openButton().isEnabled());
     content->keyPressed (ctrlO);
     EXPECT_EQ (chooser->asked.size(), 2u);
