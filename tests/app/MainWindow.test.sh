@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real binary under X, driven as a person would: its title and fixed size, a second start,
-# a second start with an image file (handed to the running window), the close button, and a
-# start with an image file (its facts in the title; a screenshot for a person to look at).
+# a second start with an image file (handed to the running window), one from another folder
+# with a relative name (that folder's file, not the window's), the close button, and a start
+# with an image file (its facts in the title; a screenshot for a person to look at).
 #   MainWindow.test.sh <binary> <build-dir>
 # NATIVE_PATH, when set, is a command that turns a path into the program's own form (winepath -w).
 set -u
@@ -23,7 +24,7 @@ make_pedal_image "$images/own/pedal.syx" 1 "$file_id"
 make_pedal_image "$images/other/pedal.syx" 4 "$file_id"
 cd "$images/own" || fail "no folder $images/own"
 
-# Options are not files: the program has none, and they change nothing.
+# Options are not files, and ones the program does not know change nothing.
 start_app "$binary" --product --revision
 size=$(settled_size "$id" 650x400)
 [ "$size" = "650x400" ] || fail "window is $size, expected 650x400"
