@@ -21,7 +21,7 @@ juce::String ContentComp::composeInfoLine (const FirmwareBaseClass& image)
 
     return "This software updater will update your " + image.getProduct()
            + " firmware to version " + ImageFacts::versionTextOf (image)
-           + (ImageFacts::isPlaceholder (image) ? ImageFacts::placeholderInfoNote : "");
+           + (ImageFacts::isPlaceholder (image) ? ImageFacts::placeholderInfoNote + juce::String (placeholderOpenNote) : "");
 }
 
 juce::String ContentComp::composeInfoTooltip (const FirmwareBaseClass& image)
@@ -30,6 +30,10 @@ juce::String ContentComp::composeInfoTooltip (const FirmwareBaseClass& image)
     const auto what = file != juce::File() ? "the file " + file.getFileName() : juce::String ("the built-in image");
     return "SHA-256 of " + what + ": " + ImageFacts::sha256Of (image);
 }
+
+const char* const ContentComp::placeholderOpenNote = " Open the maker's firmware file (Open file..., Ctrl+O) or drop it here.";
+const char* const ContentComp::placeholderStatus = "Update progress: the placeholder is not sent; open the maker's file (Ctrl+O)";
+const char* const ContentComp::allowPlaceholderOption = "--allow-placeholder";
 
 namespace
 {
@@ -77,8 +81,32 @@ juce::String ContentComp::imageFileIn (const juce::String& commandLine)
     return {};
 }
 
+bool ContentComp::allowsPlaceholder (const juce::String& commandLine)
+{
+    juce::StringArray words;
+    words.addTokens (commandLine, true);
+
+    for (const auto& word : words)
+        if (word.trim().unquoted() == allowPlaceholderOption)
+            return true;
+
+    return false;
+}
+
+bool ContentComp::maySendImage() const
+{
+    return placeholderAllowed || ! ImageFacts::isPlaceholder (*firmware);
+}
+
+juce::String ContentComp::idleStatus() const
+{
+    return maySendImage() ? progressText : juce::String (placeholderStatus);
+}
+
 ContentComp::ContentComp (MainWindow* owner, juce::String commandLine, MidiPorts* ports)
-    : mainWindow (owner)
+    : mainWindow (owner),
+      fileChooser (ImageFileChooser::system()),
+      placeholderAllowed (allowsPlaceholder (commandLine))
 {
     // Installed at once, so that every window and control made from here on draws through it.
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -136,12 +164,17 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine, MidiPorts
     addAndMakeVisible (*progressBar);
     progressPolling = std::make_unique<ProgressBarPolling> (*progressBar);
 
-    progressLabel = std::make_unique<AttachedLabel> (progressText);
+    progressLabel = std::make_unique<AttachedLabel> (idleStatus());
     progressLabel->attachToComponent (progressBar.get(), false);
 
     helpButton = std::make_unique<juce::TextButton> ("Help", "click here to get help");
     addAndMakeVisible (*helpButton);
     helpButton->addListener (this);
+
+    openButton = std::make_unique<juce::TextButton> ("Open file...", "click here (or press Ctrl+O) to open a firmware file (.syx) "
+                                                                     "from the pedal's maker; Shift+click shows all files");
+    addAndMakeVisible (*openButton);
+    openButton->addListener (this);
 
     setUpKeyboardAndScreenReaders();
 }
@@ -152,6 +185,7 @@ void ContentComp::setUpKeyboardAndScreenReaders()
     midiInterface->setExplicitFocusOrder (1);
     updateButton->setExplicitFocusOrder (2);
     helpButton->setExplicitFocusOrder (3);
+    openButton->setExplicitFocusOrder (4);
 
     // A click beside the controls leaves the focus where it was, as it did before the order
     // was set; the toolkit would give it to the first control in the order.
@@ -162,9 +196,13 @@ void ContentComp::setUpKeyboardAndScreenReaders()
 
     updateButton->setTitle ("Update the pedal's firmware");
     updateButton->setDescription ("Sends the new firmware to the chosen output device. "
-                                  "It can be pressed once a device is chosen.");
+                                  "It can be pressed once a device is chosen, and in a build that carries only a "
+                                  "placeholder image, once the maker's firmware file is open.");
     helpButton->setTitle ("Help");
     helpButton->setDescription ("Opens the update procedure, step by step, in a window of its own.");
+    openButton->setTitle ("Open a firmware file");
+    openButton->setDescription ("Opens the file chooser for the firmware file (.syx) from the pedal's maker (Ctrl+O); "
+                                "the file is checked before it is used. Ctrl+Shift+O shows all files.");
     progressBar->setTitle ("Update progress");
     progressBar->setDescription (progressLabel->getText());
 }
@@ -179,6 +217,8 @@ ContentComp::~ContentComp()
     progressBar = nullptr;
     updateButton = nullptr;
     helpButton = nullptr;
+    openButton = nullptr;
+    fileChooser = nullptr;
     infoLabel = nullptr;
     step1Label = nullptr;
     step2Label = nullptr;
@@ -245,9 +285,9 @@ void ContentComp::useImage (std::unique_ptr<FirmwareBaseClass> image)
     infoLabel->setTooltip (composeInfoTooltip (*firmware));
     progress = 0.0;
     progressPolling->settle();
-    progressLabel->setText (progressText, juce::dontSendNotification);
-    progressBar->setDescription (progressText);
+    showStatus (idleStatus());
     midiInterface->setEnabled (true);
+    openButton->setEnabled (true);
     setUpdateButtonState (midiInterface->IsConnected());
 
     if (mainWindow != nullptr)
@@ -267,12 +307,54 @@ void ContentComp::filesDropped (const juce::StringArray& files, int, int)
         openImageFile (files[0]);
 }
 
+void ContentComp::chooseImageFile (bool allFiles)
+{
+    // Not while an update runs: the image it sends stays until it has ended.
+    if (isUpdateRunning() || fileChooser == nullptr)
+        return;
+
+    fileChooser->choose (allFiles, [safeThis = SafePointer<ContentComp> (this)] (const juce::File& file)
+                         {
+                             if (safeThis != nullptr && file != juce::File())
+                                 safeThis->openImageFile (file.getFullPathName());
+                         });
+}
+
+void ContentComp::setImageFileChooser (std::unique_ptr<ImageFileChooser> chooser)
+{
+    fileChooser = std::move (chooser);
+}
+
+bool ContentComp::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) == 'o' && mods.isCommandDown()
+        && ! mods.isAltDown())
+    {
+        chooseImageFile (mods.isShiftDown());
+        return true;
+    }
+
+    return false;
+}
+
 void ContentComp::setUpdateButtonState (bool connected)
 {
-    const auto colour = connected ? readyColour : notReadyColour;
+    // A build's placeholder is never sent by accident: red until a file's image is in use.
+    const bool ready = connected && maySendImage();
+    const auto colour = ready ? readyColour : notReadyColour;
     updateButton->setColour (juce::TextButton::buttonColourId, colour);
     updateButton->setColour (juce::TextButton::buttonOnColourId, colour);
-    updateButton->setEnabled (connected);
+    updateButton->setEnabled (ready);
+}
+
+void ContentComp::showStatus (const juce::String& status)
+{
+    progressLabel->setText (status, juce::dontSendNotification);
+
+    // The bar's value is the progress; a screen reader reads the status with it.
+    progressBar->setDescription (status);
 }
 
 void ContentComp::resized()
@@ -289,6 +371,7 @@ void ContentComp::resized()
     step2Label->setBounds (L::margin, midiInterface->getBottom() + L::stepGap, fullWidth, L::rowHeight);
     updateButton->setBounds (buttonX, step2Label->getBottom() + L::progressGap, L::buttonWidth, L::rowHeight);
     progressBar->setBounds (L::margin, step2Label->getBottom() + L::progressGap, buttonX - L::margin, L::rowHeight);
+    openButton->setBounds (buttonX, updateButton->getBottom() + L::openGap, L::buttonWidth, L::rowHeight);
 
     helpWindow->centreWithSize (L::helpWindowWidth, L::helpWindowHeight);
 }
@@ -297,17 +380,25 @@ void ContentComp::buttonClicked (juce::Button* button)
 {
     if (button == updateButton.get())
     {
+        if (! maySendImage())
+            return;
+
         if (midiInterface->IsConnected())
         {
             progress = 0.0;
             progressPolling->follow();
             protocol->Upload();
             updateButton->setEnabled (false);
+            openButton->setEnabled (false);
         }
         else
         {
             MessageBox::show (juce::MessageBoxIconType::WarningIcon, {}, "Please select an output device:");
         }
+    }
+    else if (button == openButton.get())
+    {
+        chooseImageFile (juce::ModifierKeys::currentModifiers.isShiftDown());
     }
     else if (button == helpButton.get())
     {
@@ -335,6 +426,7 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
             // Red and disabled if the device went away during the pass.
             setUpdateButtonState (midiInterface->IsConnected());
             midiInterface->setEnabled (true);
+            openButton->setEnabled (true);
             progressPolling->settle();
         }
         else
@@ -346,10 +438,7 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 
         if (status != progressLabel->getText())
         {
-            progressLabel->setText (status, juce::dontSendNotification);
-
-            // The bar's value is the progress; a screen reader reads the status with it.
-            progressBar->setDescription (status);
+            showStatus (status);
 
             if (auto* handler = progressBar->getAccessibilityHandler())
                 handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);

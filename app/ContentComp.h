@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HelpWindow.h"
+#include "app/ImageFileChooser.h"
 #include "app/ProgressBarPolling.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "protocol/ProtocolBaseClass.h"
@@ -26,7 +27,8 @@ class ContentComp final : public juce::Component
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
 
 public:
-    /** commandLine: may name a firmware file to use instead of the built-in image.
+    /** commandLine: may name a firmware file to use instead of the built-in image, and hold
+        the option --allow-placeholder, without which a build's placeholder image is never sent.
         ports: the MIDI devices to offer; null for the system's own.
     */
     ContentComp (MainWindow* owner, juce::String commandLine, MidiPorts* ports = nullptr);
@@ -48,6 +50,20 @@ public:
     /** The firmware file a command line names (its first word that is not an option), or empty. */
     static juce::String imageFileIn (const juce::String& commandLine);
 
+    /** Whether the command line holds --allow-placeholder. */
+    static bool allowsPlaceholder (const juce::String& commandLine);
+
+    /** Whether an update may send the image in use: not a build's placeholder, unless allowed. */
+    bool maySendImage() const;
+
+    /** Shows the file chooser (only .syx files, or all of them) unless an update runs; the file
+        chosen goes through openImageFile. Message thread only.
+    */
+    void chooseImageFile (bool allFiles);
+
+    /** Puts another file chooser in the place of the system's (for tests). */
+    void setImageFileChooser (std::unique_ptr<ImageFileChooser> chooser);
+
     /** Makes the file's image the one an update sends, once it has passed its check and while
         no update runs. Otherwise tells the user why in a message box and keeps the image and
         the texts as they were. Message thread only.
@@ -60,6 +76,8 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     void resized() override;
+    /** Ctrl+O opens the chooser for .syx files, Ctrl+Shift+O for all files. */
+    bool keyPressed (const juce::KeyPress& key) override;
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
@@ -71,6 +89,13 @@ public:
 
     /** The upload protocol. */
     std::unique_ptr<ProtocolBaseClass> protocol;
+
+    /** What a build's placeholder adds to the information line, and the status line while
+        it may not be sent; the option that lets it be sent.
+    */
+    static const char* const placeholderOpenNote;
+    static const char* const placeholderStatus;
+    static const char* const allowPlaceholderOption;
 
     static const juce::Colour readyColour;     // a device is open
     static const juce::Colour notReadyColour;  // none is
@@ -89,6 +114,7 @@ public:
         static constexpr int gap = 5;              // below the information line and STEP1
         static constexpr int stepGap = 10;         // above STEP2
         static constexpr int progressGap = 20;     // above the bar and update (room for the bar's label)
+        static constexpr int openGap = 20;         // above the open button, below update
         static constexpr int helpWindowWidth = 550;
         static constexpr int helpWindowHeight = 400;
     };
@@ -97,6 +123,8 @@ private:
     void setUpKeyboardAndScreenReaders();
     void setUpdateButtonState (bool connected);
     void useImage (std::unique_ptr<FirmwareBaseClass> image);
+    void showStatus (const juce::String& status);
+    juce::String idleStatus() const;
 
     std::unique_ptr<DoravHelpWindowClass> helpWindow;
     MainWindow* mainWindow;  // the owner, whose title names the image; may be null
@@ -107,6 +135,9 @@ private:
     std::unique_ptr<juce::Label> progressLabel;
     double progress = 0.0;  // what the bar shows; written under the message-manager lock
     std::unique_ptr<juce::TextButton> helpButton;
+    std::unique_ptr<juce::TextButton> openButton;
+    std::unique_ptr<ImageFileChooser> fileChooser;
+    bool placeholderAllowed = false;
     std::unique_ptr<juce::Label> infoLabel;
     std::unique_ptr<juce::Label> step1Label;
     std::unique_ptr<juce::Label> step2Label;

@@ -7,13 +7,20 @@
 
 /**
     Hands the command line of a second start (a firmware file to open) to the window that
-    already runs. On Windows the toolkit's single-instance service carries it itself and this
-    does nothing. On Linux that service only stops the second start, so a local socket carries
-    it: named after the user and the home folder (as the toolkit's lock is), and answering only
-    the same user. (InstanceHandOverLinux.cpp, InstanceHandOverWin32.cpp)
+    already runs. On Windows the toolkit's single-instance service delivers it, posted in the
+    service's own form by the second start. On Linux that service only stops the second start,
+    so a local socket carries it: named after the user and the home folder (as the toolkit's
+    lock is), and answering only the same user. (InstanceHandOverLinux.cpp,
+    InstanceHandOverWin32.cpp)
 */
 namespace InstanceHandOver
 {
+    /** The command line a second start hands over: its arguments, each that is not an option
+        made absolute in the folder it was started in (the running window has a folder of its
+        own), and quoted where it has a blank.
+    */
+    juce::String commandLineOf (const juce::StringArray& arguments, const juce::File& startFolder);
+
     /** Before the toolkit starts: true when a running window took the command line, so this
         process has nothing more to do.
     */

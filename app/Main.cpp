@@ -15,10 +15,10 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
     {
         const juce::String argument { juce::CharPointer_UTF8 (argv[i]) };
-        arguments.add (argument.containsChar (' ') && ! argument.isQuotedString() ? argument.quoted() : argument);
+        arguments.add (argument);
     }
 
-    if (InstanceHandOver::giveToRunningInstance (arguments.joinIntoString (" ")))
+    if (InstanceHandOver::giveToRunningInstance (InstanceHandOver::commandLineOf (arguments, juce::File::getCurrentWorkingDirectory())))
         return 0;
 
     juce::JUCEApplicationBase::createInstance = &createApplication;

@@ -7,12 +7,17 @@ static juce::JUCEApplicationBase* createApplication()
     return new Application();
 }
 
-// A window program's entry on Windows; the toolkit reads the command line from the system, and
-// its single-instance service hands a second start's command line to the running window. This
-// is what the toolkit's application macro would write; it is written out beside app/Main.cpp,
-// whose Linux entry has work of its own to do first.
+// A window program's entry on Windows; the toolkit reads the command line from the system. This
+// is what the toolkit's application macro would write, and first, as app/Main.cpp does, a second
+// start hands its command line to the running window with its file names made absolute.
 int WINAPI WinMain (HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    const auto commandLine = InstanceHandOver::commandLineOf (juce::JUCEApplicationBase::getCommandLineParameterArray(),
+                                                              juce::File::getCurrentWorkingDirectory());
+
+    if (InstanceHandOver::giveToRunningInstance (commandLine))
+        return 0;
+
     juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main();
 }

@@ -62,7 +62,10 @@ void MainWindow::resized()
 
 bool MainWindow::keyPressed (const juce::KeyPress& key)
 {
-    return WindowKeys::keyPressed (*this, key) || DocumentWindow::keyPressed (key);
+    // The panel's own keys, for when the window itself holds the focus and the key did not pass
+    // through the panel on its way here.
+    return WindowKeys::keyPressed (*this, key) || (contentComp != nullptr && contentComp->keyPressed (key))
+           || DocumentWindow::keyPressed (key);
 }
 
 void MainWindow::globalFocusChanged (juce::Component* focused)

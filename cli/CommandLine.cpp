@@ -42,6 +42,8 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
             take (Action::info);
         else if (arg == "-y" || arg == "--yes")
             result.assumeYes = true;
+        else if (arg == "--allow-placeholder")
+            result.allowPlaceholder = true;
         else if (arg == "-w" || arg == "--write")
         {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
@@ -88,6 +90,9 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
     if (result.assumeYes && result.action != Action::write)
         return usageError ("--yes only goes with --write");
 
+    if (result.allowPlaceholder && result.action != Action::write)
+        return usageError ("--allow-placeholder only goes with --write");
+
     if (result.imageFile.isNotEmpty() && result.action != Action::write && result.action != Action::info)
         return usageError ("--image only goes with --info and --write");
 
@@ -102,6 +107,7 @@ const std::vector<CommandLine::Option>& CommandLine::options()
         { "-w", "--write",   "DEVICE", "write the image to the output of that name or number (see --list)" },
         { "-y", "--yes",     "",       "do not ask before writing" },
         { "",   "--image",   "FILE",   "use the firmware image in FILE (.syx) instead of the built-in one; checked before anything is sent" },
+        { "",   "--allow-placeholder", "", "write a build's placeholder image all the same (for tests; a real pedal ignores it)" },
         { "-h", "--help",    "",       "show this text" },
         { "",   "--version", "",       "show the program's version" },
     };
@@ -122,6 +128,7 @@ const std::vector<CommandLine::Status>& CommandLine::exitStatuses()
         { ExitStatus::noMidiSystem,   "the system's MIDI service could not be opened; nothing was sent" },
         { ExitStatus::imageFileUnreadable, "the image file given with --image is missing or cannot be read; nothing was sent" },
         { ExitStatus::imageFileRefused, "the image file given with --image is not a firmware image for the pedal; nothing was sent" },
+        { ExitStatus::placeholderRefused, "--write without --image in a build that carries a placeholder image, and no --allow-placeholder; nothing was sent" },
         { ExitStatus::internalError,  "the write ended in a way this program does not know (a fault of the program)" },
         { ExitStatus::interrupted,    "stopped by Ctrl+C (SIGINT)" },
         { ExitStatus::terminated,     "stopped by SIGTERM" },
@@ -141,7 +148,7 @@ juce::String CommandLine::helpText()
     line ("Usage:");
     line ("  " + name + " --list                 list the MIDI outputs, numbered as the window numbers them");
     line ("  " + name + " [--image FILE] --info  show the image's facts; sends nothing");
-    line ("  " + name + " [--image FILE] --write DEVICE [--yes]");
+    line ("  " + name + " [--image FILE] --write DEVICE [--yes] [--allow-placeholder]");
     line ("                                       write the image to DEVICE (its name or number)");
     line ("  " + name + " --help | --version");
     line ({});
@@ -155,14 +162,17 @@ juce::String CommandLine::helpText()
         if (juce::String (option.argument).isNotEmpty())
             forms << " " << option.argument;
 
-        line ("  " + forms.paddedRight (' ', 20) + option.summary);
+        // A long option's summary goes on the next line, in the summaries' column.
+        line ("  " + (forms.length() < 20 ? forms.paddedRight (' ', 20) : forms + "\n" + juce::String::repeatedString (" ", 22))
+              + option.summary);
     }
 
     line ({});
     line ("Start the pedal in its update mode first. Writing takes about 83 seconds; Ctrl+C stops after");
     line ("the message being sent and says how far it got (the pedal then needs a whole new write).");
     line ("Without --image the built-in image is used; a build without the pedal's firmware carries a");
-    line ("placeholder that must never be written to a pedal.");
+    line ("placeholder that must never be written to a pedal: --write refuses it (status 10) unless");
+    line ("--allow-placeholder is given. Give the maker's firmware file with --image FILE.");
     line ({});
     line ("Exit status:");
 

@@ -197,6 +197,12 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine, FirmwareBa
     if (facts.damaged)
         return fail (ExitStatus::damagedImage, "the firmware image is damaged (" + facts.damage + "), so nothing was sent");
 
+    // A real pedal ignores it and the write would still end as if it had worked.
+    if (facts.placeholder && ! commandLine.allowPlaceholder)
+        return fail (ExitStatus::placeholderRefused,
+                     "this build carries a placeholder image (manufacturer ID 00 00 00), not the pedal's firmware, so nothing was "
+                     "sent: give the maker's firmware file with --image FILE (--allow-placeholder writes the placeholder all the same)");
+
     const auto problem = ports.unreachableReason();
 
     if (problem.isNotEmpty())

@@ -9,9 +9,12 @@ using ContentPanel = MainWindowFixture;
 
 namespace
 {
-    // A build with the placeholder image says so in both; one with the real image keeps them.
+    // A build with the placeholder image says so in both, and how to give the maker's file;
+    // one with the real image keeps them.
     const juce::String builtInInfoLine = juce::String ("This software updater will update your Devov Ezediz firmware to version 1.0.03 - R1806")
-                                         + (ZiduzOzurazFirmwareClass::isPlaceholder ? ImageFacts::placeholderInfoNote : "");
+                                         + (ZiduzOzurazFirmwareClass::isPlaceholder
+                                                ? ImageFacts::placeholderInfoNote + juce::String (ContentComp::placeholderOpenNote)
+                                                : "");
     const juce::String builtInTitle = juce::String ("Devov Ezediz version 1.0.03 - R1806")
                                       + (ZiduzOzurazFirmwareClass::isPlaceholder ? ImageFacts::placeholderTitleNote : "");
 }
@@ -72,8 +75,11 @@ TEST (ImageTexts, APlaceholderImageSaysSoAndARealOneKeepsEveryText)
     };
 
     const Case cases[] = {
-        { "placeholder", { 0xf0, 0x00, 0x00, 0x00, 0x01, 0xf7 }, " - placeholder image", ". This build carries a placeholder image, which a real pedal ignores." },
+        { "placeholder", { 0xf0, 0x00, 0x00, 0x00, 0x01, 0xf7 }, " - placeholder image",
+          ". This build carries a placeholder image, which a real pedal ignores. "
+          "Open the maker's firmware file (Open file..., Ctrl+O) or drop it here." },
         { "real maker",  { 0xf0, 0x00, 0x20, 0x33, 0x01, 0xf7 }, "", "" },
+        { "next to it",  { 0xf0, 0x00, 0x00, 0x01, 0x01, 0xf7 }, "", "" },
         { "one-byte ID", { 0xf0, 0x41, 0x01, 0xf7 }, "", "" },
     };
 
@@ -116,6 +122,7 @@ TEST_F (ContentPanel, LaysOutTheControlsInTheContentArea)
         { &updateButton(), { 538, 215, 94, 30 } },
         { &progressBar(), { 10, 215, 528, 30 } },
         { statusLabel(), { 10, 192, 528, 23 } },
+        { &openButton(), { 538, 265, 94, 30 } },
     };
 
     for (const auto& row : table)

@@ -110,10 +110,10 @@ TEST_F (KeyboardPath, TabFollowsTheStepsAndSkipsAnUpdateThatCannotStart)
     };
 
     const Case cases[] = {
-        { "no device: update is disabled", false, false, { &selector(), &helpButton(), &selector() } },
-        { "no device, backwards", false, true, { &helpButton(), &selector(), &helpButton() } },
-        { "device chosen", true, false, { &selector(), &updateButton(), &helpButton(), &selector() } },
-        { "device chosen, backwards", true, true, { &helpButton(), &updateButton(), &selector(), &helpButton() } },
+        { "no device: update is disabled", false, false, { &selector(), &helpButton(), &openButton(), &selector() } },
+        { "no device, backwards", false, true, { &openButton(), &helpButton(), &selector(), &openButton() } },
+        { "device chosen", true, false, { &selector(), &updateButton(), &helpButton(), &openButton(), &selector() } },
+        { "device chosen, backwards", true, true, { &openButton(), &helpButton(), &updateButton(), &selector(), &openButton() } },
     };
 
     for (const auto& c : cases)
@@ -136,7 +136,7 @@ TEST_F (KeyboardPath, TabFollowsTheStepsAndSkipsAnUpdateThatCannotStart)
 TEST_F (KeyboardPath, TheMarkFollowsKeyboardFocusOnlyAndAMouseClickTakesItAway)
 {
     pick ("Pedal");
-    juce::Component* controls[] = { &selector(), &updateButton(), &helpButton() };
+    juce::Component* controls[] = { &selector(), &updateButton(), &helpButton(), &openButton() };
 
     for (auto* c : controls)
         EXPECT_FALSE (showsMark (*c)) << c->getTitle() << ": no key pressed yet";
@@ -150,10 +150,10 @@ TEST_F (KeyboardPath, TheMarkFollowsKeyboardFocusOnlyAndAMouseClickTakesItAway)
             EXPECT_EQ (showsMark (*c), c == expected) << c->getTitle() << " while " << expected->getTitle() << " has the focus";
     }
 
-    // A click beside the controls leaves the focus on Help, and takes the mark away.
+    // A click beside the controls leaves the focus on the last one, and takes the mark away.
     clickAt (*find<juce::Label> ("STEP2"), { 40, 10 });
-    EXPECT_EQ (focused(), &helpButton());
-    EXPECT_FALSE (showsMark (helpButton())) << "after a mouse click";
+    EXPECT_EQ (focused(), &openButton());
+    EXPECT_FALSE (showsMark (openButton())) << "after a mouse click";
 
     press (tab);
     EXPECT_TRUE (showsMark (selector())) << "Tab brings it back";

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real binary under X, driven as a person would: its title and fixed size, a second start,
-# a second start with an image file (handed to the running window), the close button, and a
-# start with an image file (its facts in the title; a screenshot for a person to look at).
+# a second start with an image file (handed to the running window), one from another folder
+# with a relative name (that folder's file, not the window's), the close button, and a start
+# with an image file (its facts in the title; a screenshot for a person to look at).
 #   MainWindow.test.sh <binary> <build-dir>
 # NATIVE_PATH, when set, is a command that turns a path into the program's own form (winepath -w).
 set -u
@@ -17,8 +18,13 @@ file_id="00 21 09"
 [ -x "$build/ruvudadud-cli" ] && file_id=$(file_image_id "$build/ruvudadud-cli")
 make_pedal_image "$images/pedal-a.syx" 3 "$file_id"
 make_pedal_image "$images/pedal b.syx" 5 "$file_id"
+# Two files of one name and different lengths: the window's own folder's and a second start's.
+mkdir "$images/own" "$images/other"
+make_pedal_image "$images/own/pedal.syx" 1 "$file_id"
+make_pedal_image "$images/other/pedal.syx" 4 "$file_id"
+cd "$images/own" || fail "no folder $images/own"
 
-# Options are not files: the program has none, and they change nothing.
+# Options are not files, and ones the program does not know change nothing.
 start_app "$binary" --product --revision
 size=$(settled_size "$id" 650x400)
 [ "$size" = "650x400" ] || fail "window is $size, expected 650x400"
@@ -40,6 +46,13 @@ status=$?
 wait_for_window "pedal-a - image from a file, 5 messages" 20 "$app" >/dev/null \
     || fail "a second start with a file did not hand it to the running window"
 [ "$(count_windows "pedal-a - image from a file, 5 messages")" -eq 1 ] || fail "a second start with a file opened another window"
+
+# A relative name is the second start's: it is found in that start's folder, not the window's.
+(cd "$images/other" && timeout 20 "$binary" pedal.syx)
+status=$?
+[ "$status" -eq 0 ] || fail "a second start with a relative name ended with status $status, expected 0"
+wait_for_window "pedal - image from a file, 6 messages" 20 "$app" >/dev/null \
+    || fail "a second start with a relative name did not hand the file in its own folder to the running window"
 
 # The close button is the first of the three on the left of the 26-pixel title bar, 4 pixels in
 # from the 4-pixel frame.

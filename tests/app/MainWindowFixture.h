@@ -33,8 +33,9 @@ protected:
         window = nullptr;
     }
 
-    /** What the window is started with, as its command line. */
-    virtual juce::String commandLine() const { return {}; }
+    /** What the window is started with, as its command line: by default allowed to send a
+        build's placeholder image, which the tests' virtual pedal takes as any other. */
+    virtual juce::String commandLine() const { return ContentComp::allowPlaceholderOption; }
 
     template <typename Type>
     Type* find (const juce::String& text) const
@@ -64,6 +65,7 @@ protected:
 
     juce::TextButton& updateButton() const { return *find<juce::TextButton> ("update"); }
     juce::TextButton& helpButton() const { return *find<juce::TextButton> ("Help"); }
+    juce::TextButton& openButton() const { return *find<juce::TextButton> ("Open file..."); }
     juce::ComboBox& selector() const { return *find<juce::ComboBox> ("Output Selector"); }
     InterfaceBaseClass& interfacePanel() const { return *dynamic_cast<InterfaceBaseClass*> (selector().getParentComponent()); }
 

@@ -41,7 +41,8 @@ TEST_F (WindowPoints, EachScriptPointLiesOnItsControlAsTheCodeLaysItOut)
     juce::Component* closeButton = window->getCloseButton();
 
     for (const auto& c : { Case { "CLOSE_POINT", closeButton }, Case { "SELECTOR_POINT", &selector() },
-                           Case { "UPDATE_POINT", &updateButton() }, Case { "HELP_POINT", &helpButton() } })
+                           Case { "UPDATE_POINT", &updateButton() }, Case { "HELP_POINT", &helpButton() },
+                           Case { "OPEN_POINT", &openButton() } })
     {
         ASSERT_EQ (points.count (c.name), 1u) << c.name;
         const auto inControl = c.control->getLocalPoint (window.get(), points.at (c.name));

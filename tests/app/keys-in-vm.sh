@@ -23,7 +23,7 @@ for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
 index=$("$check" --list-outputs | grep -n -x "$device" | cut -d: -f1)
 [ -n "$index" ] || fail "the system lists no $device output"
 
-"$binary" &
+"$binary" --allow-placeholder &
 app=$!
 id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
 sleep 1

@@ -35,7 +35,7 @@ wait_for_reset()
 case $scenario in
 cli-mid-pass)
     start_device --reset-after 30 --timeout 200
-    "$cli" --write "$pedal" --yes > out.txt 2> err.txt
+    "$cli" --write "$pedal" --yes --allow-placeholder > out.txt 2> err.txt
     status=$?
     wait "$stand_in"
     cat out.txt err.txt device.txt
@@ -49,7 +49,7 @@ cli-mid-pass)
 
 window-mid-pass|window-idle)
     start_guest_display
-    "$binary" &
+    "$binary" --allow-placeholder &
     app=$!
     id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
     sleep 1

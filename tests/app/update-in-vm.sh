@@ -20,7 +20,7 @@ rm -f ready started stopped
 # which a late arrival cannot shorten; 25 ms allow for the first message's own delay (9.5 ms
 # seen). The in-process tests check the sender's every gap exactly.
 title=$APP_TITLE
-args=()
+args=(--allow-placeholder)  # the built-in image, in a test build the placeholder
 if [ "$scenario" = file ]; then
     make_pedal_image vm-pedal.syx 20 "$(file_image_id "$(dirname "$binary")/ruvudadud-cli")"
     title="vm-pedal - image from a file, 22 messages"

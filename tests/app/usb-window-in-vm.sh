@@ -153,7 +153,7 @@ slow_pulled()
 
 # One window through it all, the device picked as few times as the steps need: each pick is a
 # person's clicks and keys, slow in the emulated guest.
-"$binary" &
+"$binary" --allow-placeholder &
 app=$!
 id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
 sleep 1

@@ -394,6 +394,51 @@ TEST (CommandLineProgram, InfoTellsTheFactsAndWarnsLoudlyOfAPlaceholder)
     EXPECT_EQ (realResult.err, "");
 }
 
+TEST (CommandLineProgram, WritesAPlaceholderImageOnlyWhenAllowed)
+{
+    const auto withId = [] (juce::uint8 last) { return std::vector<juce::uint8> { 0xf0, 0x00, 0x00, last, 0x01, 0xf7, 0xf0, 0x00, 0x00, last, 0x02, 0xf7 }; };
+    const auto placeholder = withId (0x00);  // 00 00 00, which no maker holds
+    const auto nextId = withId (0x01);       // 00 00 01, a maker's
+
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::uint8> image;
+        juce::StringArray arguments;
+        ExitStatus status;
+        std::size_t messagesSent;
+    };
+
+    const std::vector<Case> cases {
+        { "placeholder",                        placeholder, { "--write", "2", "--yes" },                        ExitStatus::placeholderRefused, 0 },
+        { "placeholder, before the device",     placeholder, { "--write", "9", "--yes" },                        ExitStatus::placeholderRefused, 0 },
+        { "placeholder, before the question",   placeholder, { "--write", "2" },                                 ExitStatus::placeholderRefused, 0 },
+        { "placeholder allowed",                placeholder, { "--write", "2", "--yes", "--allow-placeholder" }, ExitStatus::ok,                 2 },
+        { "placeholder allowed, no device",     placeholder, { "--write", "9", "--yes", "--allow-placeholder" }, ExitStatus::noSuchDevice,       0 },
+        { "placeholder, info",                  placeholder, { "--info" },                                       ExitStatus::ok,                 0 },
+        { "a maker's ID",                       nextId,      { "--write", "2", "--yes" },                        ExitStatus::ok,                 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VirtualMidiPorts ports (twoOutputs());
+        TestImage image (c.image);
+
+        const auto result = runProgram (ports, image, c.arguments, "y\n");
+
+        EXPECT_EQ ((int) result.status, (int) c.status) << result.err;
+        EXPECT_EQ (ports.sent().size(), c.messagesSent);
+
+        if (c.status == ExitStatus::placeholderRefused)
+        {
+            EXPECT_NE (result.err.find ("placeholder image"), std::string::npos) << result.err;
+            EXPECT_NE (result.err.find ("--image FILE"), std::string::npos) << "says how to give the maker's file: " << result.err;
+            EXPECT_EQ (result.err.find ("now?"), std::string::npos) << "asked nothing first: " << result.err;
+        }
+    }
+}
+
 TEST (CommandLineProgram, AnImageFileIsCheckedFirstAndWrittenWhole)
 {
     const auto dir = juce::File::createTempFile ("cli-image-file");

@@ -76,6 +76,28 @@ TEST (CommandLine, ImageFileGoesWithInfoAndWrite)
     }
 }
 
+TEST (CommandLine, AllowPlaceholderGoesWithWriteOnly)
+{
+    const std::vector<std::tuple<const char*, Action, bool>> cases {
+        { "--write 2 --allow-placeholder",      Action::write, true },
+        { "--allow-placeholder -w 2 -y",        Action::write, true },
+        { "--write 2",                          Action::write, false },
+        { "--write --allow-placeholder",        Action::write, false },  // the device's name
+        { "--info --allow-placeholder",         Action::none,  false },
+        { "--allow-placeholder",                Action::none,  false },
+    };
+
+    for (const auto& [arguments, action, allowed] : cases)
+    {
+        SCOPED_TRACE (arguments);
+        const auto parsed = parse (arguments);
+        EXPECT_EQ (parsed.action, action) << parsed.error;
+        EXPECT_EQ (parsed.allowPlaceholder, allowed);
+    }
+
+    EXPECT_TRUE (parse ("--info --allow-placeholder").error.contains ("--allow-placeholder only goes with --write"));
+}
+
 TEST (CommandLine, RefusesWhatMakesNoSense)
 {
     const std::vector<std::pair<const char*, const char*>> cases {

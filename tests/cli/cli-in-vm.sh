@@ -19,7 +19,7 @@ write_and_check()
     local messages=$1 bytes=$2
     shift 2
     start_checker --timeout 240 --from-first --jitter-ms 25 "$@"
-    "$cli" "$@" --write "Midi Through Port-0" --yes > out.txt 2> err.txt
+    "$cli" "$@" --write "Midi Through Port-0" --yes --allow-placeholder > out.txt 2> err.txt
     status=$?
     cat out.txt err.txt
     [ "$status" -eq 0 ] || fail "the write ($*) ended with status $status, expected 0"
@@ -74,7 +74,7 @@ interrupt)
     times=()
     for run in 1 2 3; do
         start_checker --timeout 10 --partial --from-first --jitter-ms 25
-        "$cli" --write "$number" --yes > out.txt 2> err.txt &
+        "$cli" --write "$number" --yes --allow-placeholder > out.txt 2> err.txt &
         pid=$!
         sleep 4
         # Timed with builtins alone: in the emulated guest every process start costs about 0.15 s.
@@ -111,7 +111,7 @@ vanish)
     cat list.txt
     name=$(grep -v 'Midi Through\|VirMIDI' list.txt | head -n 1 | sed 's/^[0-9]*  //')
     [ -n "$name" ] || fail "aseqdump's port is not listed as an output"
-    "$cli" --write "$name" --yes > out.txt 2> err.txt &
+    "$cli" --write "$name" --yes --allow-placeholder > out.txt 2> err.txt &
     pid=$!
     sleep 3
     kill "$dump"

@@ -22,7 +22,7 @@ start_checker()
 start_write()
 {
     rm -f ended.txt
-    ( "$cli" "$@" --write "$port" --yes > out.txt 2> err.txt; status=$?; echo "${EPOCHREALTIME/./}" > ended.txt; exit $status ) &
+    ( "$cli" "$@" --write "$port" --yes --allow-placeholder > out.txt 2> err.txt; status=$?; echo "${EPOCHREALTIME/./}" > ended.txt; exit $status ) &
     pid=$!
 }
 

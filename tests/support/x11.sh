@@ -19,25 +19,47 @@ fail()
     exit 1
 }
 
-# wait_for_window NAME [SECONDS] [PID]: prints the id of the first visible window with exactly
-# that name (of that process, when given: other programs on the display may show the same title).
-wait_for_window()
+# poll_for SECONDS COMMAND...: runs COMMAND every tenth of a second until it prints something,
+# and prints that; returns 1 if it printed nothing within SECONDS.
+poll_for()
 {
-    local name=$1 limit=${2:-20} pid=${3:-} id
+    local limit=$1 out
+    shift
     for _ in $(seq 1 $((limit * 10))); do
-        if [ -n "$pid" ]; then
-            id=$(xdotool search --all --onlyvisible --pid "$pid" --name "^${name}\$" 2>/dev/null | head -n 1)
-        else
-            id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
-        fi
-        if [ -n "$id" ]; then
-            echo "$id"
+        out=$("$@")
+        if [ -n "$out" ]; then
+            echo "$out"
             return 0
         fi
         sleep 0.1
     done
     return 1
 }
+
+# window_named NAME [PID]: the id of the first visible window with exactly that name (of that
+# process, when given: other programs on the display may show the same title), or nothing.
+window_named()
+{
+    if [ -n "${2:-}" ]; then
+        xdotool search --all --onlyvisible --pid "$2" --name "^${1}\$" 2>/dev/null | head -n 1
+    else
+        xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null | head -n 1
+    fi
+}
+
+# wait_for_window NAME [SECONDS] [PID]: prints the id of that window once it shows.
+wait_for_window()
+{
+    poll_for "${2:-20}" window_named "$1" "${3:-}"
+}
+
+# windows_of PID: the process's visible top-level windows, one id a line.
+windows_of() { xdotool search --all --onlyvisible --pid "$1" --name '' 2>/dev/null | sort; }
+
+# new_window PID BEFORE SECONDS: prints the id of a visible window of the process that is not
+# in BEFORE (a list from windows_of), once there is one.
+new_window() { poll_for "$3" first_window_not_in "$1" "$2"; }
+first_window_not_in() { comm -13 <(echo "$2") <(windows_of "$1") | head -n 1; }
 
 count_windows()
 {

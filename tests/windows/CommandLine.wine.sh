@@ -23,8 +23,13 @@ check 0 "Revision:         1806"    --info
 check 0 "No MIDI outputs found."    --list
 check 2 "see ruvudadud-cli --help"  --no-such-option
 check 2 "see ruvudadud-cli --help"
-check 3 "there is no MIDI output"    --write "No such device" --yes
-check 3 "there is no MIDI output"    --write 1 --yes
+check 3 "there is no MIDI output"    --write "No such device" --yes --allow-placeholder
+check 3 "there is no MIDI output"    --write 1 --yes --allow-placeholder
+# A build that carries the placeholder refuses to write it unless told to.
+run_cli "$exe" --info
+if grep -q "^Manufacturer ID:  00 00 00" <<<"$OUT"; then
+    check 10 "placeholder image"         --write 1 --yes
+fi
 
 # Image files, named as a Windows program sees them: one it takes, one it refuses, one missing.
 images=$(mktemp -d)

@@ -26,7 +26,7 @@ checker=$!
 for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
 [ -f ready ] || fail "the checker did not start listening"
 
-run_cli "$exe" --write "Midi Through Port-0" --yes
+run_cli "$exe" --write "Midi Through Port-0" --yes --allow-placeholder
 echo "$OUT"
 echo "$ERR"
 [ "$STATUS" -eq 0 ] || fail "the write under Wine ended with status $STATUS, expected 0"

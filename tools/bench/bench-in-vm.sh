@@ -48,7 +48,7 @@ sed 's/^/sender /' sender.txt
 start_guest_display
 
 for _ in $(seq 1 "$runs"); do
-    "$binary" &
+    "$binary" --allow-placeholder &
     app=$!
     id=$(wait_for_window "$APP_TITLE" 60) || fail "no main window"
     sleep 1

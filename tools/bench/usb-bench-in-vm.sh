@@ -68,7 +68,7 @@ cli_scenario pulled
 
 # --- 2 and 3. the window, with the fast device -------------------------------------------------
 start_guest_display
-"$binary" &
+"$binary" --allow-placeholder &
 app=$!
 id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window"
 sleep 1
