@@ -96,7 +96,9 @@ pull_while_writing()
     fi
     [ "$EXIT_STATUS" -ne 0 ] || fail "the write ended with status 0, the device pulled after $arrived of 32 messages"
     [ "$EXIT_STATUS" -eq 5 ] || fail "status $EXIT_STATUS after the device was pulled, expected 5"
-    grep -q 'went away' err.txt || fail "it did not say that the device went away"
+    # The kernel keeps the card while it drains, so the card is seen to stop sending; a pull
+    # before the last message was handed over makes that send fail.
+    grep -q -e 'stopped taking data' -e 'went away' err.txt || fail "it did not say that the device stopped taking data or went away"
     ! grep -q '^Update completed' out.txt || fail "it said the update completed"
 }
 
@@ -148,7 +150,7 @@ slow_write()
             read -r udc < "$udc_file"
             [ -n "$udc" ] || { pulled=${EPOCHREALTIME/./}; buffered=${sample:-0}; }
         fi
-        [ -n "$said" ] || ! { [ -s err.txt ] || [ -s out.txt ] && grep -q -e 'went away' -e '^Update completed' out.txt err.txt; } \
+        [ -n "$said" ] || ! { [ -s err.txt ] || [ -s out.txt ] && grep -q -e 'went away' -e 'stopped taking data' -e '^Update completed' out.txt err.txt; } \
             || said=${EPOCHREALTIME/./}
         read -r -t 0.01 -u "$nap" _
     done
