@@ -96,9 +96,7 @@ pull_while_writing()
     fi
     [ "$EXIT_STATUS" -ne 0 ] || fail "the write ended with status 0, the device pulled after $arrived of 32 messages"
     [ "$EXIT_STATUS" -eq 5 ] || fail "status $EXIT_STATUS after the device was pulled, expected 5"
-    # The kernel keeps the card while it drains, so the card is seen to stop sending; a pull
-    # before the last message was handed over makes that send fail.
-    grep -q -e 'stopped taking data' -e 'went away' err.txt || fail "it did not say that the device stopped taking data or went away"
+    grep -q 'went away' err.txt || fail "it did not say that the device went away"
     ! grep -q '^Update completed' out.txt || fail "it said the update completed"
 }
 
@@ -171,7 +169,9 @@ slow_write()
         return
     fi
     [ "$EXIT_STATUS" -eq 5 ] || fail "status $EXIT_STATUS after the device was pulled, expected 5"
-    grep -q 'went away' err.txt || fail "it did not say that the device went away"
+    # The kernel keeps the card while it drains, so the card is seen to stop sending; a pull
+    # before the last message was handed over makes that send fail.
+    grep -q -e 'stopped taking data' -e 'went away' err.txt || fail "it did not say that the device stopped taking data or went away"
     ! grep -q '^Update completed' out.txt || fail "it said the update completed"
 }
 
