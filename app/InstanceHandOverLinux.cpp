@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@ namespace
 {
     constexpr size_t largestCommandLine = 64 * 1024;
     constexpr int answerTimeoutMs = 3000;
+    constexpr int stopLimitMs = 2000;
     constexpr char taken = 'k';
 
     // An abstract socket: no file to leave behind. One per user and home folder, as the
@@ -94,7 +96,7 @@ public:
 
         // Taken already: another window of this user's and home folder listens, and a second
         // start goes to it.
-        if (listener.fd < 0 || ::bind (listener.fd, reinterpret_cast<const sockaddr*> (&address), length) != 0
+        if (listener.fd < 0 || wake.fd < 0 || ::bind (listener.fd, reinterpret_cast<const sockaddr*> (&address), length) != 0
             || ::listen (listener.fd, 4) != 0)
             return;
 
@@ -103,19 +105,29 @@ public:
 
     ~Impl() override
     {
-        // Shutting the socket down wakes the thread's wait at once: the program's end is not
-        // held up, and an idle window is not woken to look.
+        // The wake ends every wait of the thread at once, that for a second start's words
+        // (which may last answerTimeoutMs, longer than the stop limit) too: the program's end
+        // is not held up, the toolkit never has to kill the thread, and an idle window is not
+        // woken to look.
         signalThreadShouldExit();
-        ::shutdown (listener.fd, SHUT_RDWR);
-        stopThread (2000);
+        const std::uint64_t one = 1;
+        juce::ignoreUnused (::write (wake.fd, &one, sizeof (one)));
+        stopThread (stopLimitMs);
     }
 
 private:
+    /** Waits for fd to have something to read; false on the wake or the time-out. */
+    bool readable (int fd, int timeoutMs) const
+    {
+        pollfd p[] { { fd, POLLIN, 0 }, { wake.fd, POLLIN, 0 } };
+        return ::poll (p, 2, timeoutMs) > 0 && p[1].revents == 0 && (p[0].revents & POLLIN) != 0;
+    }
+
     void run() override
     {
         while (! threadShouldExit())
         {
-            if (! waitFor (listener.fd, POLLIN, -1))
+            if (! readable (listener.fd, -1))
                 continue;
 
             Socket peer (::accept4 (listener.fd, nullptr, nullptr, SOCK_CLOEXEC));
@@ -137,7 +149,7 @@ private:
         juce::MemoryBlock text;
         char buffer[4096];
 
-        while (text.getSize() <= largestCommandLine && waitFor (fd, POLLIN, answerTimeoutMs))
+        while (text.getSize() <= largestCommandLine && readable (fd, answerTimeoutMs))
         {
             const auto got = ::recv (fd, buffer, sizeof (buffer), 0);
 
@@ -156,6 +168,7 @@ private:
     }
 
     Socket listener;
+    Socket wake { ::eventfd (0, EFD_CLOEXEC) };
     std::function<void (const juce::String&)> received;
 };
 

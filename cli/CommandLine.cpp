@@ -118,7 +118,7 @@ const std::vector<CommandLine::Option>& CommandLine::options()
 const std::vector<CommandLine::Status>& CommandLine::exitStatuses()
 {
     static const std::vector<Status> table {
-        { ExitStatus::ok,             "every message went to a device that was still there and, on Linux, left the computer for it (or the other action succeeded)" },
+        { ExitStatus::ok,             "every message went to a device that was still there and, on Linux, left the computer for it unless a warning says that its card could not tell (or the other action succeeded)" },
         { ExitStatus::deviceNotOpened, "the device could not be opened" },
         { ExitStatus::usage,          "the command line makes no sense" },
         { ExitStatus::noSuchDevice,   "there is no MIDI output of that name or number" },
@@ -130,6 +130,7 @@ const std::vector<CommandLine::Status>& CommandLine::exitStatuses()
         { ExitStatus::imageFileRefused, "the image file given with --image is not a firmware image for the pedal; nothing was sent" },
         { ExitStatus::placeholderRefused, "--write without --image in a build that carries a placeholder image, and no --allow-placeholder; nothing was sent" },
         { ExitStatus::internalError,  "the write ended in a way this program does not know (a fault of the program)" },
+        { ExitStatus::notStarted,     "the system could not start the write; nothing was sent" },
         { ExitStatus::interrupted,    "stopped by Ctrl+C (SIGINT)" },
         { ExitStatus::terminated,     "stopped by SIGTERM" },
     };

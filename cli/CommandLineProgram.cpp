@@ -267,28 +267,50 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine, FirmwareBa
                         + juce::String (protocol.getBytesSent()) + " of " + juce::String (facts.bytes) + " bytes)";
 
     const auto again = "; the pedal needs the whole image written again";
+    const auto output = "the MIDI output \"" + deviceName + "\"";
+    using PassResult = ProtocolBaseClass::PassResult;
 
     switch (protocol.getPassResult())
     {
-        case ProtocolBaseClass::PassResult::completed:
+        case PassResult::completed:
             console.out << "Update completed: " << howFar << " sent to \"" << deviceName << "\"." << std::endl;
             return ExitStatus::ok;
 
-        case ProtocolBaseClass::PassResult::imageDamaged:
+        case PassResult::unconfirmed:
+            console.out << "Update completed: " << howFar << " sent to \"" << deviceName << "\"." << std::endl;
+            console.err << "WARNING: its delivery was not confirmed: the sound card's counters could not be read, so the "
+                           "program only waited while the last bytes would take at a MIDI cable's speed, with "
+                        << output << " still connected." << std::endl;
+            return ExitStatus::ok;
+
+        case PassResult::imageDamaged:
             return fail (ExitStatus::damagedImage, "the firmware image is damaged, so nothing was sent");
 
-        case ProtocolBaseClass::PassResult::deviceLost:
-            return fail (ExitStatus::deviceVanished, "the MIDI output \"" + deviceName + "\" went away or did not take a message after "
+        case PassResult::notStarted:
+            return fail (ExitStatus::notStarted, "the write could not start (the system gave no thread for it), so nothing was sent");
+
+        case PassResult::deviceLost:
+            return fail (ExitStatus::deviceVanished, output + " went away or did not take a message after " + howFar + " were sent" + again);
+
+        case PassResult::bytesDropped:
+            return fail (ExitStatus::deviceVanished, "some bytes for " + output + " never left the computer (its sound card dropped them); "
                                                          + howFar + " were sent" + again);
 
-        case ProtocolBaseClass::PassResult::stopped:
+        case PassResult::stalled:
+            return fail (ExitStatus::deviceVanished, output + " stopped taking data before the last bytes had left the computer; "
+                                                         + howFar + " were sent" + again);
+
+        case PassResult::tookTooLong:
+            return fail (ExitStatus::deviceVanished, output + " took too long to take the last bytes; " + howFar + " were sent" + again);
+
+        case PassResult::stopped:
             if (stopAsked)
                 return stopped ("after " + howFar + " were sent" + again);
 
             break;
 
-        case ProtocolBaseClass::PassResult::none:
-        case ProtocolBaseClass::PassResult::running:
+        case PassResult::none:
+        case PassResult::running:
             break;
     }
 

@@ -22,7 +22,7 @@ void BasicProtocolClass::Upload()
         progressValue = 0.0;
         sendChangeMessageFor (&progressValue);
         markPassStarted();
-        startThread (juce::Thread::Priority::low);
+        startWorker (juce::Thread::Priority::low);
     }
     else if (progressValue.load() == 1.0)
     {

@@ -8,6 +8,11 @@ const char* const BasicSysexProtocolClass::uploadingText = "Uploading firmware";
 const char* const BasicSysexProtocolClass::completedText = "Update completed";
 const char* const BasicSysexProtocolClass::damagedImageText = "Firmware image is damaged: nothing was sent";
 const char* const BasicSysexProtocolClass::deviceLostText = "Update failed: the device was disconnected";
+const char* const BasicSysexProtocolClass::bytesDroppedText = "Update failed: some bytes never left the computer for the device";
+const char* const BasicSysexProtocolClass::stalledText = "Update failed: the device stopped taking data";
+const char* const BasicSysexProtocolClass::tookTooLongText = "Update failed: the device took too long to take the data";
+const char* const BasicSysexProtocolClass::unconfirmedText = "Update completed, but its delivery to the device was not confirmed";
+const char* const BasicSysexProtocolClass::notStartedText = "Update failed: it could not be started; nothing was sent";
 
 namespace
 {
@@ -20,6 +25,36 @@ namespace
     // The most a pass reports before its last message is known to have reached a device that is
     // still there: rounding would show 0.9974 as Done.
     constexpr double mostBeforeTheEnd = 0.99;
+
+    using PassResult = ProtocolBaseClass::PassResult;
+
+    // How the wait for the last bytes failed, as the pass ends.
+    PassResult failureOf (DeliveryOutcome delivery)
+    {
+        switch (delivery)
+        {
+            case DeliveryOutcome::bytesDropped: return PassResult::bytesDropped;
+            case DeliveryOutcome::stalled:      return PassResult::stalled;
+            case DeliveryOutcome::tookTooLong:  return PassResult::tookTooLong;
+            case DeliveryOutcome::stopped:      return PassResult::stopped;
+            case DeliveryOutcome::deviceGone:
+            case DeliveryOutcome::delivered:
+            case DeliveryOutcome::unconfirmed:  break;
+        }
+
+        return PassResult::deviceLost;
+    }
+
+    const char* failureText (PassResult result)
+    {
+        switch (result)
+        {
+            case PassResult::bytesDropped: return BasicSysexProtocolClass::bytesDroppedText;
+            case PassResult::stalled:      return BasicSysexProtocolClass::stalledText;
+            case PassResult::tookTooLong:  return BasicSysexProtocolClass::tookTooLongText;
+            default:                       return BasicSysexProtocolClass::deviceLostText;
+        }
+    }
 }
 
 BasicSysexProtocolClass::BasicSysexProtocolClass (InterfaceBaseClass* interfaceToUse, FirmwareBaseClass* firmwareToSend)
@@ -49,7 +84,7 @@ void BasicSysexProtocolClass::Upload()
         }
 
         markPassStarted();
-        startThread();
+        startWorker (juce::Thread::Priority::normal, notStartedText);
         return;
     }
 
@@ -85,7 +120,8 @@ void BasicSysexProtocolClass::run()
 
     juce::uint32 sent = 0;
     double localProgress;
-    bool deviceLost = false;
+    auto failure = PassResult::none;  // how the device failed the pass, if it did
+    bool unconfirmed = false;
 
     {
         const juce::ScopedLock sl (protocolLock);
@@ -118,7 +154,7 @@ void BasicSysexProtocolClass::run()
 
         if (! interface->IsDevicePresent())
         {
-            deviceLost = true;
+            failure = PassResult::deviceLost;
             break;
         }
 
@@ -126,7 +162,7 @@ void BasicSysexProtocolClass::run()
         // the device would get an image with a hole in it.
         if (interface->Tx (const_cast<juce::uint8*> (messageStart), length) != 0)
         {
-            deviceLost = true;
+            failure = PassResult::deviceLost;
             break;
         }
 
@@ -140,7 +176,7 @@ void BasicSysexProtocolClass::run()
         // pause: a device lost since the check above must not count as a completed update.
         if (isLast && ! interface->IsDevicePresent())
         {
-            deviceLost = true;
+            failure = PassResult::deviceLost;
             break;
         }
 
@@ -158,11 +194,15 @@ void BasicSysexProtocolClass::run()
         // in the computer, and a device that goes now never gets them.
         if (isLast)
         {
-            if (! interface->WaitUntilDelivered ([this] { return threadShouldExit(); }))
+            const auto delivery = interface->WaitUntilDelivered ([this] { return threadShouldExit(); });
+
+            if (delivery != DeliveryOutcome::delivered && delivery != DeliveryOutcome::unconfirmed)
             {
-                deviceLost = true;
+                failure = failureOf (delivery);
                 break;
             }
+
+            unconfirmed = delivery == DeliveryOutcome::unconfirmed;
 
             ++messagesSent;
             bytesSent += length;
@@ -178,9 +218,9 @@ void BasicSysexProtocolClass::run()
         storedProgress = localProgress;
     }
 
-    if (deviceLost && ! threadShouldExit())
+    if (failure != PassResult::none && failure != PassResult::stopped && ! threadShouldExit())
     {
-        reportDeviceLost();
+        reportFailure (failure);
         markPassEnded();
         return;
     }
@@ -192,8 +232,8 @@ void BasicSysexProtocolClass::run()
         return;
     }
 
-    setPassResult (PassResult::completed);
-    setProgressText (completedText);
+    setPassResult (unconfirmed ? PassResult::unconfirmed : PassResult::completed);
+    setProgressText (unconfirmed ? unconfirmedText : completedText);
     readPointer = firmware->getCodePtr();
     enableInterface();
     markPassEnded();
@@ -217,11 +257,11 @@ void BasicSysexProtocolClass::refuseDamagedImage()
     enableInterface();
 }
 
-void BasicSysexProtocolClass::reportDeviceLost()
+void BasicSysexProtocolClass::reportFailure (PassResult result)
 {
     // The value stays where the pass stopped; the next Upload starts from the first message.
-    setPassResult (PassResult::deviceLost);
-    setProgressText (deviceLostText);
+    setPassResult (result);
+    setProgressText (failureText (result));
     enableInterface();
 }
 

@@ -13,7 +13,10 @@
     Before each message, and once more right after the last one, it asks the transport whether
     the device is still there; once it is not, or a message was not handed over (Tx not 0),
     nothing more is sent and the pass ends with PassResult::deviceLost and deviceLostText, its
-    value short of Done.
+    value short of Done. After the last message's pause it waits for the transport to say the
+    bytes reached the device; each way that wait fails ends the pass with its own result and
+    words (bytes dropped, stalled, too long), and one that could only wait for the bytes' time
+    completes the pass saying so (unconfirmedText).
 
     Locks: the protocol lock guards the stored progress. The worker never holds it while it
     takes the message-manager lock or calls the reporter, so the order is always
@@ -39,11 +42,16 @@ public:
     static const char* const completedText;
     static const char* const damagedImageText;
     static const char* const deviceLostText;
+    static const char* const bytesDroppedText;
+    static const char* const stalledText;
+    static const char* const tookTooLongText;
+    static const char* const unconfirmedText;
+    static const char* const notStartedText;
 
 private:
     bool imageIsWellFormed() const;
     void refuseDamagedImage();
-    void reportDeviceLost();
+    void reportFailure (PassResult result);
     void enableInterface();
     bool disableInterface();
 

@@ -1,5 +1,13 @@
 #include "ProtocolBaseClass.h"
 
+namespace
+{
+    std::atomic<int> startFailures { 0 };
+}
+
+ProtocolBaseClass::ScopedStartFailure::ScopedStartFailure() { ++startFailures; }
+ProtocolBaseClass::ScopedStartFailure::~ScopedStartFailure() { --startFailures; }
+
 ProtocolBaseClass::ProtocolBaseClass (InterfaceBaseClass* interfaceToUse, FirmwareBaseClass* firmwareToSend)
     : juce::Thread ("Protocol Thread")
     , interface (interfaceToUse)
@@ -15,13 +23,28 @@ void ProtocolBaseClass::Upload()
     {
         setProgress (0.0);
         markPassStarted();
-        startThread (juce::Thread::Priority::low);
+        startWorker (juce::Thread::Priority::low);
     }
     else if (getProgress() == Done)
     {
         setProgress (0.0);
         markPassStarted();
     }
+}
+
+bool ProtocolBaseClass::startWorker (juce::Thread::Priority priority, const juce::String& textWhenNotStarted)
+{
+    if (startFailures.load() == 0 && startThread (priority))
+        return true;
+
+    if (textWhenNotStarted.isNotEmpty())
+        setProgressText (textWhenNotStarted);
+
+    // Nothing will end this pass if this does not: a front end waiting for its end would wait
+    // for ever.
+    setPassResult (PassResult::notStarted);
+    markPassEnded();
+    return false;
 }
 
 void ProtocolBaseClass::markPassEnded()

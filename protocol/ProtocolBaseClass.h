@@ -28,7 +28,9 @@ public:
     /** The progress value that means that an upload is complete. */
     static constexpr double Done = 1.0;
 
-    /** Starts the worker when idle; resets a finished upload to 0.0 while it still runs. */
+    /** Starts the worker when idle; resets a finished upload to 0.0 while it still runs. A
+        worker that does not start ends the pass at once, PassResult::notStarted.
+    */
     virtual void Upload();
 
     void run() override = 0;
@@ -43,12 +45,29 @@ public:
         none,          // no pass yet
         running,
         completed,     // every byte went to a device that was still there
+        unconfirmed,   // every byte was sent, but the system could not say they left the computer
         stopped,       // the thread was asked to exit
         imageDamaged,  // nothing was sent
-        deviceLost     // the output device went away; the rest was not sent
+        deviceLost,    // the output device went away; the rest was not sent
+        bytesDropped,  // the last bytes were sent, but some never left the computer
+        stalled,       // the device stopped taking the last bytes
+        tookTooLong,   // the device took the last bytes too slowly to wait for
+        notStarted     // the system gave no thread for the worker; nothing was sent
     };
 
     PassResult getPassResult() const noexcept { return passResult.load(); }
+
+    /** While one exists, no worker starts, as when the system has no thread to give (tests
+        only). Message thread.
+    */
+    class ScopedStartFailure final
+    {
+    public:
+        ScopedStartFailure();
+        ~ScopedStartFailure();
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedStartFailure)
+    };
 
 protected:
     /** Call before starting or restarting a pass (Upload does, on the message thread). */
@@ -63,6 +82,12 @@ protected:
 
     /** Call on the worker when a pass has ended, however it ended. */
     void markPassEnded();
+
+    /** Starts the worker thread after markPassStarted: false, with the pass ended as
+        notStarted (and textWhenNotStarted, unless empty, as the progress text), when it did not
+        start.
+    */
+    bool startWorker (juce::Thread::Priority priority, const juce::String& textWhenNotStarted = {});
 
     InterfaceBaseClass* const interface;
     FirmwareBaseClass* const firmware;

@@ -20,9 +20,10 @@ public:
     WorkerMessageLock() = default;
     ~WorkerMessageLock() override = default;
 
-    /** Waits for the lock. With a thread, gives up (false) once that thread is asked to exit,
-        so a message thread that waits for it to end is not kept waiting for the lock. On the
-        message thread it holds the lock already: true at once.
+    /** Waits for the lock, without spinning. With a thread, gives up (false) once that thread
+        is asked to exit, so a message thread that waits for it to end is not kept waiting for
+        the lock. Gives up too once the application has been asked to quit: the message thread
+        lets nobody in after that. On the message thread it holds the lock already: true at once.
     */
     bool enter (juce::Thread* threadToCheck);
 
@@ -53,6 +54,7 @@ public:
 
 private:
     void exitSignalSent() override { lock.abort(); }
+    static bool applicationQuits();
 
     juce::MessageManager::Lock lock;
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+
 namespace DeliveryWait
 {
     Outcome waitUntilDrained (std::uint64_t targetTxBytes,
@@ -46,6 +48,49 @@ namespace DeliveryWait
             last = output;
             clock.sleepMs (limits.pollMs);
         }
+    }
+
+    Outcome waitTheBytesTime (std::uint64_t bytesHandedOver,
+                              double handedOverMs,
+                              const std::function<bool()>& connected,
+                              const std::function<bool()>& shouldStop,
+                              const Limits& limits,
+                              const Clock& clock)
+    {
+        const auto waiting = std::min (bytesHandedOver, cardBufferBytes);
+        const auto endMs = handedOverMs + 1000.0 * (double) waiting / dinBytesPerSecond;
+
+        for (;;)
+        {
+            if (shouldStop())
+                return Outcome::stopped;
+
+            if (! connected())
+                return Outcome::deviceGone;
+
+            const auto nowMs = clock.nowMs();
+
+            if (nowMs >= endMs)
+                return Outcome::unconfirmed;
+
+            clock.sleepMs (std::min (limits.pollMs, endMs - nowMs));
+        }
+    }
+
+    Outcome waitFor (const Count& count,
+                     const std::function<Reading()>& read,
+                     const std::function<bool()>& shouldStop,
+                     const Limits& limits,
+                     const Clock& clock)
+    {
+        if (! count.cardsPort)
+            return Outcome::delivered;
+
+        if (! count.fromTx.has_value())
+            return waitTheBytesTime (count.bytes, count.handedOverMs, [&read] { return read().connected; },
+                                     shouldStop, limits, clock);
+
+        return waitUntilDrained (*count.fromTx + count.bytes, read, shouldStop, limits, clock);
     }
 
     Clock systemClock()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transport/DeliveryOutcome.h"
 #include "transport/RawMidiOutputState.h"
 
 #include <cstdint>
@@ -21,6 +22,11 @@
     Not delivered: the device or its card gone; the buffer empty short of the target (bytes
     dropped); nothing taken for stallMs with bytes waiting; longer than longestMs in all; or
     shouldStop true. The clock is a parameter, so the rules can be tested without waiting.
+
+    A card whose counters cannot be read (no /proc, or a kernel that shows no such file) says
+    nothing of its buffer. Then the wait gives the bytes the time they take at a DIN link's
+    speed, the slowest a MIDI device takes them, while the connection stands, and calls them
+    unconfirmed: the person learns that nothing could say they left.
 */
 namespace DeliveryWait
 {
@@ -43,13 +49,55 @@ namespace DeliveryWait
         std::function<void (double)> sleepMs;
     };
 
-    enum class Outcome { delivered, deviceGone, bytesDropped, stalled, tookTooLong, stopped };
+    using Outcome = DeliveryOutcome;
 
     Outcome waitUntilDrained (std::uint64_t targetTxBytes,
                               const std::function<Reading()>& read,
                               const std::function<bool()>& shouldStop,
                               const Limits& limits,
                               const Clock& clock);
+
+    /** A DIN MIDI link's speed: 31250 baud, ten bits a byte. */
+    constexpr double dinBytesPerSecond = 3125.0;
+
+    /** The most that can wait in a card's buffer: the sequencer hands a card's output one
+        page (snd-seq-midi's output_buffer_size, 4096 bytes on a PC) and drops what finds no
+        room there, so more never waits in the computer.
+    */
+    constexpr std::uint64_t cardBufferBytes = 4096;
+
+    /** For a card whose counters cannot be read: waits until handedOverMs (when the last bytes
+        were handed over) plus the time that bytesHandedOver, at most cardBufferBytes of them,
+        take at dinBytesPerSecond, asking every pollMs whether the connection still stands.
+        unconfirmed once that time is over with the device connected; deviceGone or stopped
+        as soon as either is seen, the end of the time included.
+    */
+    Outcome waitTheBytesTime (std::uint64_t bytesHandedOver,
+                              double handedOverMs,
+                              const std::function<bool()>& connected,
+                              const std::function<bool()>& shouldStop,
+                              const Limits& limits,
+                              const Clock& clock);
+
+    /** What an output counted during a pass. */
+    struct Count
+    {
+        bool cardsPort = false;  // the port writes to a sound card's raw MIDI output
+        std::optional<std::uint64_t> fromTx;  // the card's Tx count when counting started, if it could be read
+        std::uint64_t bytes = 0;  // what the card must have taken since then
+        double handedOverMs = 0.0;  // when the last bytes were handed over
+    };
+
+    /** The wait after a pass: nothing for a port that is no card's (the other end takes what
+        it is sent at once, and the connection, asked right after the last message, is all
+        there is to know); waitUntilDrained for a card whose count could be read when the pass
+        began; waitTheBytesTime for one whose count could not.
+    */
+    Outcome waitFor (const Count& count,
+                     const std::function<Reading()>& read,
+                     const std::function<bool()>& shouldStop,
+                     const Limits& limits,
+                     const Clock& clock);
 
     /** The system's monotonic clock and a plain sleep. */
     Clock systemClock();

@@ -21,7 +21,7 @@ public:
     bool IsConnected() override { return link.isOutputOpen(); }
     bool IsDevicePresent() override { return link.isOutputConnected(); }
     void StartDeliveryCount() override { link.startDeliveryCount(); }
-    bool WaitUntilDelivered (const std::function<bool()>& shouldStop) override { return link.waitUntilDelivered (shouldStop); }
+    DeliveryOutcome WaitUntilDelivered (const std::function<bool()>& shouldStop) override { return link.waitUntilDelivered (shouldStop); }
     int getHeight() override { return 0; }
     bool hasPanel() const override { return false; }
 

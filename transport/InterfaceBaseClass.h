@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transport/DeliveryOutcome.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -55,15 +57,14 @@ public:
     /** Called on the sending thread after the last message of a pass and its pause. Waits until
         what Tx has handed over since StartDeliveryCount has left the computer for a device that
         is still there, where the system can tell (behind a slow link the bytes may still be
-        queued in it); false when the device went away or stopped taking them first, or once
-        shouldStop answers true. A transport that cannot tell answers true: the pedal may
-        restart as soon as it has the last message, so IsDevicePresent right after it is all
-        there is to know.
+        queued in it), and says how the wait ended (stopped once shouldStop answers true). A
+        transport that cannot tell answers delivered: the pedal may restart as soon as it has
+        the last message, so IsDevicePresent right after it is all there is to know.
     */
-    virtual bool WaitUntilDelivered (const std::function<bool()>& shouldStop)
+    virtual DeliveryOutcome WaitUntilDelivered (const std::function<bool()>& shouldStop)
     {
         juce::ignoreUnused (shouldStop);
-        return true;
+        return DeliveryOutcome::delivered;
     }
 
     /** False for a transport that is never on a screen: a sender then leaves its enabled state

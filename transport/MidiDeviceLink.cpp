@@ -113,15 +113,15 @@ void MidiDeviceLink::startDeliveryCount()
         output->startDeliveryCount();
 }
 
-bool MidiDeviceLink::waitUntilDelivered (const std::function<bool()>& shouldStop)
+DeliveryOutcome MidiDeviceLink::waitUntilDelivered (const std::function<bool()>& shouldStop)
 {
     const auto output = currentOutput();
 
     if (output == nullptr)
-        return false;
+        return DeliveryOutcome::deviceGone;
 
-    return output->waitUntilDelivered ([&] { return shouldStop() || currentOutput() != output; })
-        && currentOutput() == output;
+    const auto outcome = output->waitUntilDelivered ([&] { return shouldStop() || currentOutput() != output; });
+    return currentOutput() == output ? outcome : DeliveryOutcome::deviceGone;
 }
 
 bool MidiDeviceLink::outputHasGone()

@@ -68,11 +68,11 @@ public:
     /** An output is open and still connected to its device. Any thread. */
     bool isOutputConnected();
 
-    /** The open output's delivery count (see MidiOutputPort), on the sender. Waiting ends, false,
-        when no output is open or the one open at the start is closed meanwhile.
+    /** The open output's delivery count (see MidiOutputPort), on the sender. Waiting ends with
+        deviceGone when no output is open or the one open at the start is closed meanwhile.
     */
     void startDeliveryCount();
-    bool waitUntilDelivered (const std::function<bool()>& shouldStop);
+    DeliveryOutcome waitUntilDelivered (const std::function<bool()>& shouldStop);
 
     /** An output or input is open whose device has gone. Any thread. */
     bool outputHasGone();

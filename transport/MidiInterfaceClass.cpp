@@ -241,7 +241,7 @@ void MidiInterfaceClass::StartDeliveryCount()
     link.startDeliveryCount();
 }
 
-bool MidiInterfaceClass::WaitUntilDelivered (const std::function<bool()>& shouldStop)
+DeliveryOutcome MidiInterfaceClass::WaitUntilDelivered (const std::function<bool()>& shouldStop)
 {
     return link.waitUntilDelivered (shouldStop);
 }

@@ -49,7 +49,7 @@ public:
     bool IsConnected() override;
     bool IsDevicePresent() override;
     void StartDeliveryCount() override;
-    bool WaitUntilDelivered (const std::function<bool()>& shouldStop) override;
+    DeliveryOutcome WaitUntilDelivered (const std::function<bool()>& shouldStop) override;
     int getHeight() override;
     void setOutputDevice (int id) override;
     void setInputDevice (int id) override;

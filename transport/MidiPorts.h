@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transport/DeliveryOutcome.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <cstddef>
@@ -36,15 +38,15 @@ public:
     virtual void startDeliveryCount() {}
 
     /** Waits until what send has handed over since startDeliveryCount has left the computer for
-        the device, and the device is still there. False when it went away or stopped taking the
-        bytes first, when bytes were dropped, or as soon as shouldStop answers true. Called on the
-        sender, after its last message. An output whose system cannot tell answers true: what
-        the sender asked isConnected right after its last message is all there is to know.
+        the device, and the device is still there, and says how that ended (stopped as soon as
+        shouldStop answers true). Called on the sender, after its last message. An output whose
+        system has nothing more to tell answers delivered: what the sender asked isConnected
+        right after its last message is all there is to know.
     */
-    virtual bool waitUntilDelivered (const std::function<bool()>& shouldStop)
+    virtual DeliveryOutcome waitUntilDelivered (const std::function<bool()>& shouldStop)
     {
         juce::ignoreUnused (shouldStop);
-        return true;
+        return DeliveryOutcome::delivered;
     }
 };
 

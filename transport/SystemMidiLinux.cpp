@@ -23,7 +23,9 @@
     A port of a sound card (a USB MIDI device, say) passes them on to the card's raw MIDI
     buffer as they are sent, and the driver takes them from there as fast as the device reads.
     For such a port the card's counters in /proc tell when they have left (see DeliveryWait);
-    for any other port (a program's, Midi Through) the connection is all there is to know.
+    where they cannot be read, the bytes are given the time they take at a DIN link's speed and
+    called unconfirmed. For any other port (a program's, Midi Through) the connection is all
+    there is to know.
 */
 
 namespace
@@ -97,6 +99,7 @@ namespace
                 handedOver = sendMessage (bytes, size) && handedOver;
             });
 
+            handedOverMs = clock.nowMs();
             return handedOver;
         }
 
@@ -118,18 +121,12 @@ namespace
                 countFromTx = output->txBytes;
         }
 
-        bool waitUntilDelivered (const std::function<bool()>& shouldStop) override
+        DeliveryOutcome waitUntilDelivered (const std::function<bool()>& shouldStop) override
         {
-            // The card's counters could not be read when the count started: not a card's port,
-            // and the connection, asked right after the last message, is all there is to know.
-            if (! countFromTx.has_value())
-                return true;
-
+            const DeliveryWait::Count count { cardOutputFile != juce::File(), countFromTx, countedBytes, handedOverMs };
             const auto read = [this] { return DeliveryWait::Reading { isConnected(), readCardOutput() }; };
 
-            return DeliveryWait::waitUntilDrained (*countFromTx + countedBytes, read, shouldStop, {},
-                                                   DeliveryWait::systemClock())
-                == DeliveryWait::Outcome::delivered;
+            return DeliveryWait::waitFor (count, read, shouldStop, {}, clock);
         }
 
     private:
@@ -204,6 +201,8 @@ namespace
         juce::File cardOutputFile;  // empty unless the port is a sound card's
         std::optional<std::uint64_t> countFromTx;  // the card's Tx count when counting started
         std::uint64_t countedBytes = 0;  // what the card must have taken since then
+        const DeliveryWait::Clock clock = DeliveryWait::systemClock();
+        double handedOverMs = 0.0;  // on that clock, when the last send returned
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlsaOutputPort)
     };

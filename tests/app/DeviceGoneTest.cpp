@@ -120,3 +120,25 @@ INSTANTIATE_TEST_SUITE_P (Ways, LostPedal, ::testing::ValuesIn (losses),
 // A refused send is told by the send alone.
 INSTANTIATE_TEST_SUITE_P (Ways, LostPedalWhileIdle, ::testing::ValuesIn (losses, losses + 2),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// A worker that does not start is a failed update in words, and the controls stay usable.
+TEST_F (MainWindowFixture, AnUpdateWhoseWorkerDoesNotStartSaysSoAndLeavesTheControlsUsable)
+{
+    pick ("Pedal");
+
+    {
+        const ProtocolBaseClass::ScopedStartFailure noThreads;
+        click (updateButton());
+    }
+
+    const juce::String notStarted ("Update progress: " + juce::String (BasicSysexProtocolClass::notStartedText));
+    ASSERT_TRUE (MessageLoop::runUntil ([this, &notStarted] { return statusLabel()->getText() == notStarted; }, 5000))
+        << statusLabel()->getText();
+    MessageLoop::runFor (50);
+
+    EXPECT_TRUE (ports.sent().empty());
+    EXPECT_TRUE (updateButton().isEnabled());
+    EXPECT_EQ (updateColour(), green);
+    EXPECT_TRUE (interfacePanel().isEnabled());
+    EXPECT_FALSE (content->isUpdateRunning());
+}

@@ -3,6 +3,39 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+namespace
+{
+    /** The abstract socket a receiver of this user listens on, as the system lists it. */
+    std::string listeningName()
+    {
+        const auto prefix = "@ruvudadud-hand-over-" + std::to_string (::getuid()) + "-";
+        std::ifstream sockets ("/proc/net/unix");
+
+        for (std::string line; std::getline (sockets, line);)
+            if (const auto at = line.find (prefix); at != std::string::npos)
+                return line.substr (at);
+
+        return {};
+    }
+
+    /** Takes the toolkit's log lines while it exists. */
+    struct LogCapture final : juce::Logger
+    {
+        LogCapture() { juce::Logger::setCurrentLogger (this); }
+        ~LogCapture() override { juce::Logger::setCurrentLogger (nullptr); }
+        void logMessage (const juce::String& message) override { lines.add (message); }
+
+        juce::StringArray lines;
+    };
+}
+
 TEST (InstanceHandOver, ASecondStartsCommandLineReachesTheRunningOneOnlyWhileItListens)
 {
     const juce::String commandLine ("\"/home/someone/pedal 2.syx\"");
@@ -24,4 +57,34 @@ TEST (InstanceHandOver, ASecondStartsCommandLineReachesTheRunningOneOnlyWhileItL
     }
 
     EXPECT_FALSE (InstanceHandOver::giveToRunningInstance (commandLine)) << "the window has ended";
+}
+
+// A second start that connects and then says nothing keeps the receiver's thread waiting for
+// its words (up to 3 s); the window's end still ends that thread within its stop limit, so the
+// toolkit never kills it.
+TEST (InstanceHandOver, ASilentSecondStartDoesNotOutlastTheStopLimit)
+{
+    LogCapture log;
+    const int peer = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE (peer, 0);
+
+    {
+        InstanceHandOver::Receiver receiver ([] (const juce::String&) { ADD_FAILURE() << "nothing was handed over"; });
+
+        const auto name = listeningName();
+        ASSERT_FALSE (name.empty()) << "the receiver listens";
+
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        name.copy (address.sun_path + 1, juce::jmin (name.size() - 1, sizeof (address.sun_path) - 2), 1);
+        const auto length = (socklen_t) (offsetof (sockaddr_un, sun_path) + name.size());
+        ASSERT_EQ (::connect (peer, reinterpret_cast<const sockaddr*> (&address), length), 0);
+        ASSERT_EQ (::send (peer, "/x", 2, MSG_NOSIGNAL), 2);
+
+        // Long enough for the receiver to take the connection and wait for the rest.
+        juce::Thread::sleep (200);
+    }
+
+    ::close (peer);
+    EXPECT_FALSE (log.lines.joinIntoString ("\n").contains ("killing thread")) << log.lines.joinIntoString ("\n");
 }

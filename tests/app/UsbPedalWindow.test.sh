@@ -8,7 +8,8 @@
 # pass stopped; picked again after the restart, the next update arrives whole; pulled while
 # picked and idle, the selector shows "(Disconnected)" and the update button turns red. A device
 # behind a slow link, pulled when the window has handed over every message but the card still
-# holds some of them: the window says that the update failed, never that it completed.
+# holds some of them: the window says that the update failed (the device stopped taking data),
+# never that it completed.
 #   UsbPedalWindow.test.sh <binary> <build-dir>
 # Screenshots: <build-dir>/screenshots/vm-usb-*.png
 set -u
@@ -35,7 +36,8 @@ expect_failed_status vm-usb-unplugged-mid-pass.png
 expect_failed_status vm-usb-restarted-mid-pass.png
 expect_status vm-usb-whole-after-restart.png "Update completed"
 expect_selector_disconnected vm-usb-unplugged-idle.png
-expect_failed_status vm-usb-slow-pulled.png
+# The kernel keeps the card while it drains: what the window sees is a card that stopped sending.
+expect_status vm-usb-slow-pulled.png "Update failed: the device stopped taking data"
 expect_selector_disconnected vm-usb-slow-gone.png
 
 cp "$work"/vm-*.png "$build/screenshots/" 2>/dev/null

@@ -1,5 +1,6 @@
 #include "cli/CommandLineProgram.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
+#include "protocol/ProtocolBaseClass.h"
 #include "support/PedalImage.h"
 #include "support/TestImage.h"
 #include "support/VirtualMidiPorts.h"
@@ -8,6 +9,8 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -215,6 +218,71 @@ TEST (CommandLineProgram, ADeviceLostOrRefusingEndsTheWriteWithItsOwnStatus)
         EXPECT_EQ (result.out.find ("Update completed"), std::string::npos);
         EXPECT_EQ (result.out.find ("100 %"), std::string::npos);
     }
+}
+
+// Each way the wait for the last bytes ends has its own words; only a device that stayed
+// connected with every byte sent ends in 0, and a delivery the card could not confirm says so.
+TEST (CommandLineProgram, EachEndOfTheWaitForTheLastBytesHasItsOwnWordsAndStatus)
+{
+    struct Case
+    {
+        const char* name;
+        DeliveryOutcome delivery;
+        ExitStatus status;
+        const char* said;  // on standard error; empty for none
+    };
+
+    const Case cases[] {
+        { "delivered",    DeliveryOutcome::delivered,    ExitStatus::ok,             "" },
+        { "unconfirmed",  DeliveryOutcome::unconfirmed,  ExitStatus::ok,             "WARNING: its delivery was not confirmed" },
+        { "device gone",  DeliveryOutcome::deviceGone,   ExitStatus::deviceVanished, "the MIDI output \"Pedal\" went away or did not take a message after 2 of 3" },
+        { "bytes dropped", DeliveryOutcome::bytesDropped, ExitStatus::deviceVanished, "some bytes for the MIDI output \"Pedal\" never left the computer" },
+        { "stalled",      DeliveryOutcome::stalled,      ExitStatus::deviceVanished, "the MIDI output \"Pedal\" stopped taking data" },
+        { "too long",     DeliveryOutcome::tookTooLong,  ExitStatus::deviceVanished, "the MIDI output \"Pedal\" took too long to take the last bytes" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VirtualMidiPorts ports (twoOutputs());
+        ports.setDeliveryOutcome (c.delivery);
+        TestImage image (smallImage());
+
+        const auto result = runProgram (ports, image, { "--write", "Pedal", "--yes" });
+        const auto completed = c.status == ExitStatus::ok;
+
+        EXPECT_EQ ((int) result.status, (int) c.status) << result.err;
+        EXPECT_EQ (result.out.find ("Update completed: 3 of 3 messages") != std::string::npos, completed) << result.out;
+        EXPECT_NE (result.err.find (c.said), std::string::npos) << result.err;
+        EXPECT_EQ (result.err.empty(), std::string (c.said).empty()) << result.err;
+        EXPECT_EQ (result.err.find ("the pedal needs the whole image written again") != std::string::npos, ! completed) << result.err;
+    }
+}
+
+// A thread that fails to start leaves nothing to end the write: the program must not wait for
+// ever. Run on a thread of its own, so that a wait without end fails here instead of hanging.
+TEST (CommandLineProgram, AWriteWhoseWorkerDoesNotStartEndsWithItsOwnStatus)
+{
+    VirtualMidiPorts ports (twoOutputs());
+    TestImage image (smallImage());
+    const ProtocolBaseClass::ScopedStartFailure noThreads;
+    std::promise<Result> ended;
+    auto result = ended.get_future();
+
+    std::thread program ([&] { ended.set_value (runProgram (ports, image, { "--write", "Pedal", "--yes" })); });
+
+    if (result.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "the write still waits for a worker that never started";
+        std::_Exit (1);
+    }
+
+    program.join();
+    const auto r = result.get();
+    EXPECT_EQ ((int) r.status, (int) ExitStatus::notStarted);
+    EXPECT_EQ ((int) r.status, 71);
+    EXPECT_NE (r.err.find ("the write could not start"), std::string::npos) << r.err;
+    EXPECT_TRUE (ports.sent().empty());
 }
 
 // The last message handed over, then the device found gone by the check right after it: the

@@ -148,7 +148,7 @@ slow_write()
             read -r udc < "$udc_file"
             [ -n "$udc" ] || { pulled=${EPOCHREALTIME/./}; buffered=${sample:-0}; }
         fi
-        [ -n "$said" ] || ! { [ -s err.txt ] || [ -s out.txt ] && grep -q -e 'went away' -e '^Update completed' out.txt err.txt; } \
+        [ -n "$said" ] || ! { [ -s err.txt ] || [ -s out.txt ] && grep -q -e 'went away' -e 'stopped taking data' -e '^Update completed' out.txt err.txt; } \
             || said=${EPOCHREALTIME/./}
         read -r -t 0.01 -u "$nap" _
     done
@@ -169,7 +169,9 @@ slow_write()
         return
     fi
     [ "$EXIT_STATUS" -eq 5 ] || fail "status $EXIT_STATUS after the device was pulled, expected 5"
-    grep -q 'went away' err.txt || fail "it did not say that the device went away"
+    # The kernel keeps the card while it drains, so the card is seen to stop sending; a pull
+    # before the last message was handed over makes that send fail.
+    grep -q -e 'stopped taking data' -e 'went away' err.txt || fail "it did not say that the device stopped taking data or went away"
     ! grep -q '^Update completed' out.txt || fail "it said the update completed"
 }
 

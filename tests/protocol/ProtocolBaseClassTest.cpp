@@ -66,3 +66,26 @@ TEST (ProtocolBase, UploadFollowsTheStateTable)
     EXPECT_EQ (protocol.getProgress(), 0.0);
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol.runs == 2; }, 2000));
 }
+
+// The base's own Upload, as the fixed-block protocol uses it: a worker that does not start
+// ends the pass, or nothing ever would.
+TEST (ProtocolBase, AWorkerThatDoesNotStartEndsThePass)
+{
+    RecordingInterface panel;
+    TestImage image (TestImage::sysex ({ 3 }));
+    IdleProtocol protocol (&panel, &image);
+
+    {
+        const ProtocolBaseClass::ScopedStartFailure noThreads;
+        protocol.Upload();
+    }
+
+    EXPECT_FALSE (protocol.isPassRunning());
+    EXPECT_EQ (protocol.getPassResult(), ProtocolBaseClass::PassResult::notStarted);
+    MessageLoop::runFor (20);
+    EXPECT_EQ (protocol.runs, 0);
+
+    protocol.Upload();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol.runs == 1; }, 2000));
+    EXPECT_TRUE (protocol.isPassRunning());
+}

@@ -516,24 +516,88 @@ TEST (SysexDelivery, TheLastMessageCountsOnlyOnceTheTransportSaysItWasDelivered)
     expectCompletedPass (rig);
 }
 
-TEST (SysexDelivery, LastBytesNeverDeliveredEndThePassAsADeviceLost)
+struct DeliveryCase
 {
+    const char* name;
+    DeliveryOutcome delivery;
+    ProtocolBaseClass::PassResult result;
+    const char* text;
+    bool completes;
+};
+
+void PrintTo (const DeliveryCase& d, std::ostream* os) { *os << d.name; }
+
+class SysexDeliveryOutcome : public ::testing::TestWithParam<DeliveryCase>
+{
+};
+
+// Each way the wait for the last bytes ends is told in its own words; only the two that
+// leave the device connected with every byte sent complete the pass.
+TEST_P (SysexDeliveryOutcome, EndsThePassWithItsOwnResultAndWords)
+{
+    const auto c = GetParam();
     Rig rig (TestImage::sysex ({ 3, 600, 30 }));
-    rig.panel.delivered = false;
+    rig.panel.delivery = c.delivery;
     rig.protocol->Upload();
     ASSERT_TRUE (rig.runUntilThreadEnds());
     MessageLoop::runFor (50);
 
     EXPECT_EQ (rig.panel.getTxCount(), 3u);
+    EXPECT_EQ (rig.protocol->getPassResult(), c.result);
+    EXPECT_EQ (rig.protocol->getProgressText(), juce::String (c.text));
+    EXPECT_EQ (rig.recorder->textsSeen(), juce::StringArray (uploading, c.text));
+    EXPECT_TRUE (rig.panel.isEnabledNow()) << "the device can be picked again";
+    EXPECT_FALSE (rig.protocol->isPassRunning());
+
+    if (c.completes)
+    {
+        EXPECT_EQ (rig.protocol->getMessagesSent(), 3u);
+        EXPECT_EQ (rig.protocol->getBytesSent(), 633u);
+        EXPECT_EQ (rig.protocol->getProgress(), ProtocolBaseClass::Done);
+        return;
+    }
+
     EXPECT_EQ (rig.protocol->getMessagesSent(), 2u);
     EXPECT_EQ (rig.protocol->getBytesSent(), 603u);
     EXPECT_EQ (rig.protocol->getProgress(), 0.95) << "where the last pause left it (603 of 633 bytes)";
-    EXPECT_EQ (rig.protocol->getProgressText(), juce::String (BasicSysexProtocolClass::deviceLostText));
-    EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::deviceLost);
-    EXPECT_TRUE (rig.panel.isEnabledNow()) << "the device can be picked again";
 
     for (auto& call : rig.recorder->getCalls())
         EXPECT_LT (call.value, ProtocolBaseClass::Done);
+}
+
+INSTANTIATE_TEST_SUITE_P (Outcomes, SysexDeliveryOutcome, ::testing::Values (
+    DeliveryCase { "Delivered", DeliveryOutcome::delivered, ProtocolBaseClass::PassResult::completed, BasicSysexProtocolClass::completedText, true },
+    DeliveryCase { "Unconfirmed", DeliveryOutcome::unconfirmed, ProtocolBaseClass::PassResult::unconfirmed, BasicSysexProtocolClass::unconfirmedText, true },
+    DeliveryCase { "DeviceGone", DeliveryOutcome::deviceGone, ProtocolBaseClass::PassResult::deviceLost, BasicSysexProtocolClass::deviceLostText, false },
+    DeliveryCase { "BytesDropped", DeliveryOutcome::bytesDropped, ProtocolBaseClass::PassResult::bytesDropped, BasicSysexProtocolClass::bytesDroppedText, false },
+    DeliveryCase { "Stalled", DeliveryOutcome::stalled, ProtocolBaseClass::PassResult::stalled, BasicSysexProtocolClass::stalledText, false },
+    DeliveryCase { "TookTooLong", DeliveryOutcome::tookTooLong, ProtocolBaseClass::PassResult::tookTooLong, BasicSysexProtocolClass::tookTooLongText, false }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// A thread that fails to start leaves nothing to end the pass: Upload ends it, so that the
+// window's controls come back and the command line's wait for the end returns.
+TEST (SysexUploadStates, AWorkerThatDoesNotStartIsAFailedPassThatSendsNothing)
+{
+    Rig rig (TestImage::sysex ({ 3, 600, 3 }));
+
+    {
+        const ProtocolBaseClass::ScopedStartFailure noThreads;
+        rig.protocol->Upload();
+    }
+
+    EXPECT_FALSE (rig.protocol->isPassRunning());
+    EXPECT_FALSE (rig.protocol->isThreadRunning());
+    EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::notStarted);
+    MessageLoop::runFor (50);
+
+    EXPECT_EQ (rig.panel.getTxCount(), 0u);
+    EXPECT_EQ (rig.protocol->getProgressText(), juce::String (BasicSysexProtocolClass::notStartedText));
+    ASSERT_FALSE (rig.recorder->getCalls().empty());
+    EXPECT_FALSE (rig.recorder->getCalls().back().passRunning) << "listeners learn that it ended";
+
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+    EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::completed) << "the next start works";
 }
 
 TEST (SysexDelivery, AStopWhileWaitingForDeliveryEndsThePassWithoutCompleting)

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 // One object, taken and let go many times while the message thread runs its loop, as the sender
 // does once a progress step: every time the worker really holds the lock (a call posted to the
@@ -91,4 +94,40 @@ TEST (WorkerMessageLock, OnTheMessageThreadItIsHeldAlready)
     WorkerMessageLock lock;
     const WorkerMessageLock::Scoped held (lock, nullptr);
     EXPECT_TRUE (held.lockWasGained());
+}
+
+namespace
+{
+    /** Asks the application to quit, then takes the lock from a toolkit thread and from a
+        plain one; ends the process with 0 once both have given up.
+    */
+    [[noreturn]] void takeTheLockAfterAQuit()
+    {
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+        WorkerMessageLock workersLock, plainLock;  // one object for each thread, as the program has
+        std::atomic<int> withThread { -1 };
+        std::atomic<int> withoutThread { -1 };
+
+        FunctionThread worker ([&] { withThread = workersLock.enter (juce::Thread::getCurrentThread()) ? 1 : 0; });
+        worker.startThread();
+        std::thread plain ([&] { withoutThread = plainLock.enter (nullptr) ? 1 : 0; });
+
+        for (int waited = 0; waited < 5000 && (withThread < 0 || withoutThread < 0); waited += 10)
+            juce::Thread::sleep (10);
+
+        const auto gaveUp = withThread == 0 && withoutThread == 0;
+        std::fprintf (stderr, gaveUp ? "gave up\n" : "still trying after 5 s\n");
+        std::fflush (stderr);
+        std::_Exit (gaveUp ? 0 : 1);
+    }
+}
+
+// Once the application has been asked to quit, the message thread lets nobody in, and every
+// try at the lock fails at once: the worker gives up instead of trying for ever (the thread
+// is never asked to exit here, as when the quit comes from the system rather than the window).
+// A quit cannot be taken back, so this runs in a process of its own.
+TEST (WorkerMessageLockDeathTest, GivesUpOnceTheApplicationHasBeenAskedToQuit)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (takeTheLockAfterAQuit(), ::testing::ExitedWithCode (0), "gave up");
 }

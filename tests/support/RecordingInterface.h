@@ -65,7 +65,7 @@ public:
         deliveryCountStartedAtTx = (int) getTxCount();
     }
 
-    bool WaitUntilDelivered (const std::function<bool()>& shouldStop) override
+    DeliveryOutcome WaitUntilDelivered (const std::function<bool()>& shouldStop) override
     {
         deliveryWaitStartMs = juce::Time::getMillisecondCounterHiRes();
         deliveryWaitAtTx = (int) getTxCount();
@@ -74,7 +74,7 @@ public:
         while (holdDelivery.load() && ! shouldStop())
             juce::Thread::sleep (1);
 
-        return delivered.load() && ! shouldStop();
+        return shouldStop() ? DeliveryOutcome::stopped : delivery.load();
     }
 
     int getHeight() override { return 50; }
@@ -125,7 +125,7 @@ public:
         The Tx count when StartDeliveryCount and WaitUntilDelivered were last called (-1: never),
         and when the wait began.
     */
-    std::atomic<bool> delivered { true };
+    std::atomic<DeliveryOutcome> delivery { DeliveryOutcome::delivered };
     std::atomic<bool> holdDelivery { false };
     std::atomic<int> deliveryCountStartedAtTx { -1 };
     std::atomic<int> deliveryWaitAtTx { -1 };

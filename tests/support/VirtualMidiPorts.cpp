@@ -37,6 +37,12 @@ public:
     bool send (const void* data, std::size_t numBytes) override { return owner.record (*state, data, numBytes); }
     bool isConnected() override { return owner.connected (*state); }
 
+    DeliveryOutcome waitUntilDelivered (const std::function<bool()>&) override
+    {
+        const std::lock_guard<std::mutex> sl (owner.lock);
+        return owner.deliveryOutcome;
+    }
+
 private:
     VirtualMidiPorts& owner;
     std::shared_ptr<Output> state;
@@ -161,6 +167,12 @@ juce::String VirtualMidiPorts::unreachableReason()
 {
     const std::lock_guard<std::mutex> sl (lock);
     return unreachable;
+}
+
+void VirtualMidiPorts::setDeliveryOutcome (DeliveryOutcome outcome)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    deliveryOutcome = outcome;
 }
 
 int VirtualMidiPorts::refusedSendCount() const

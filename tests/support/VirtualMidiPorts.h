@@ -86,6 +86,11 @@ public:
     /** Sends refused so far. */
     int refusedSendCount() const;
 
+    /** What an open output's wait for delivery answers (delivered unless set), as a system
+        whose outputs can tell would.
+    */
+    void setDeliveryOutcome (DeliveryOutcome outcome);
+
     /** What unreachableReason answers: a system whose MIDI service cannot be opened. */
     void setUnreachable (const juce::String& reason);
     juce::String unreachableReason() override;
@@ -159,6 +164,7 @@ private:
     juce::StringArray eventLog;
     int dropped = 0;
     bool sendsRefused = false;
+    DeliveryOutcome deliveryOutcome = DeliveryOutcome::delivered;
     juce::String unreachable;
     int refusedSends = 0;
 

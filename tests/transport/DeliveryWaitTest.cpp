@@ -122,3 +122,100 @@ TEST (DeliveryWait, AStopEndsTheWaitAtTheNextPoll)
     EXPECT_EQ (outcome, Outcome::stopped);
     EXPECT_EQ (card.endedAtMs, 60.0);
 }
+
+//==============================================================================
+namespace
+{
+    struct BytesTimeCase
+    {
+        const char* name;
+        std::uint64_t bytes;
+        double handedOverMs;
+        double goneFromMs;  // the connection ends here (-1: never)
+        double stopFromMs;  // the sender is asked to stop here (-1: never)
+        Outcome outcome;
+        double endedAtMs;
+    };
+
+    void PrintTo (const BytesTimeCase& c, std::ostream* os) { *os << c.name; }
+
+    class DeliveryWaitBytesTime : public ::testing::TestWithParam<BytesTimeCase>
+    {
+    };
+}
+
+// A card whose counters cannot be read: the bytes get their time at 3125 a second from the
+// hand-over, a buffer's worth at most, with the device connected to the end of it.
+TEST_P (DeliveryWaitBytesTime, WaitsWhileTheBytesWouldTakeAtADinLinksSpeed)
+{
+    const auto& c = GetParam();
+    double nowMs = 0.0;
+    const auto after = [&] (double fromMs) { return fromMs >= 0.0 && nowMs >= fromMs; };
+
+    const auto outcome = DeliveryWait::waitTheBytesTime (c.bytes, c.handedOverMs,
+                                                         [&] { return ! after (c.goneFromMs); },
+                                                         [&] { return after (c.stopFromMs); }, {},
+                                                         { [&] { return nowMs; }, [&] (double ms) { nowMs += ms; } });
+
+    EXPECT_EQ (outcome, c.outcome);
+    EXPECT_DOUBLE_EQ (nowMs, c.endedAtMs);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cards, DeliveryWaitBytesTime, ::testing::Values (
+    BytesTimeCase { "OneSecondOfBytes", 3125, 0, -1, -1, Outcome::unconfirmed, 1000 },
+    BytesTimeCase { "CountedFromTheHandOver", 3125, -209, -1, -1, Outcome::unconfirmed, 791 },
+    BytesTimeCase { "ABufferFull", 4096, 0, -1, -1, Outcome::unconfirmed, 1310.72 },
+    BytesTimeCase { "OneByteMoreThanABufferWaitsNoLonger", 4097, 0, -1, -1, Outcome::unconfirmed, 1310.72 },
+    BytesTimeCase { "AWholeImageWaitsNoLonger", 236024, 0, -1, -1, Outcome::unconfirmed, 1310.72 },
+    BytesTimeCase { "NothingHandedOver", 0, 0, -1, -1, Outcome::unconfirmed, 0 },
+    BytesTimeCase { "GoneJustAfterTheEnd", 3125, 0, 1001, -1, Outcome::unconfirmed, 1000 },
+    BytesTimeCase { "GoneAtTheEnd", 3125, 0, 1000, -1, Outcome::deviceGone, 1000 },
+    BytesTimeCase { "GoneMidway", 3125, 0, 495, -1, Outcome::deviceGone, 500 },
+    BytesTimeCase { "GoneBeforeTheWait", 0, 0, 0, -1, Outcome::deviceGone, 0 },
+    BytesTimeCase { "Stopped", 3125, 0, -1, 60, Outcome::stopped, 60 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+namespace
+{
+    struct CountCase
+    {
+        const char* name;
+        DeliveryWait::Count count;
+        std::vector<ScriptedCard::Step> steps;
+        Outcome outcome;
+        double endedAtMs;
+        bool reads;  // whether the device was asked about at all
+    };
+
+    void PrintTo (const CountCase& c, std::ostream* os) { *os << c.name; }
+
+    class DeliveryWaitFor : public ::testing::TestWithParam<CountCase>
+    {
+    };
+}
+
+// A port that is no card's has nothing to wait for; a card's whose counters could not be read
+// when the pass began is not taken for one: its bytes get their time.
+TEST_P (DeliveryWaitFor, TellsAPortThatIsNoCardsFromACardThatCannotSay)
+{
+    const auto& c = GetParam();
+    ScriptedCard card { c.steps };
+    int reads = 0;
+
+    const auto outcome = DeliveryWait::waitFor (c.count, [&] { ++reads; return card.read(); }, [] { return false; }, {},
+                                                { [&] { return card.nowMs; }, [&] (double ms) { card.nowMs += ms; } });
+
+    EXPECT_EQ (outcome, c.outcome);
+    EXPECT_DOUBLE_EQ (card.nowMs, c.endedAtMs);
+    EXPECT_EQ (reads > 0, c.reads);
+}
+
+INSTANTIATE_TEST_SUITE_P (Outputs, DeliveryWaitFor, ::testing::Values (
+    CountCase { "NoCardsPort", { false, std::nullopt, 3125, 0 }, { { 0, 0, 0, true, false } }, Outcome::delivered, 0, false },
+    CountCase { "CardCountedFromItsTx", { true, 500, 500, 0 }, { { 0, 500, 500 }, { 200, target, 0 } }, Outcome::delivered, 200, true },
+    CountCase { "CardCountedOneByteShort", { true, 501, 500, 0 }, { { 0, target, 0 } }, Outcome::bytesDropped, 0, true },
+    CountCase { "CardThatCannotSay", { true, std::nullopt, 3125, 0 }, { { 0, 0, 0, true, false } }, Outcome::unconfirmed, 1000, true },
+    CountCase { "CardThatCannotSayGoneMidway", { true, std::nullopt, 3125, 0 },
+                { { 0, 0, 0, true, false }, { 400, 0, 0, false, false } }, Outcome::deviceGone, 400, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
