@@ -9,7 +9,9 @@ set (RUVUDADUD_PLATFORM_SOURCES
     app/QueuedInputWatchWin32.cpp
     cli/ProcessConsoleWin32.cpp
     firmware/RegularFileWin32.cpp
+    protocol/KeepAwakeWin32.cpp
     protocol/PacingWaitWin32.cpp
+    protocol/PowerSupplyWin32.cpp
     transport/SystemMidiWin32.cpp
     transport/WinmmLongMessageWin32.cpp
     transport/WinmmOutputPortWin32.cpp)

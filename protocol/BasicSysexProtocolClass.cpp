@@ -1,6 +1,7 @@
 #include "BasicSysexProtocolClass.h"
 
 #include "firmware/ImageFraming.h"
+#include "protocol/KeepAwake.h"
 
 #include <limits>
 
@@ -67,6 +68,7 @@ void BasicSysexProtocolClass::run()
 {
     messagesSent = 0;
     bytesSent = 0;
+    setKeepAwakeProblem ({});
 
     // A pedal must never receive half an image: check all of it before the first message.
     if (! imageIsWellFormed())
@@ -76,6 +78,47 @@ void BasicSysexProtocolClass::run()
         return;
     }
 
+    PassResult result;
+
+    {
+        // Held from before the first message until the pass has ended, however it ends, and
+        // let go before the end is told. Taken on this thread: on Windows it is the thread's.
+        const auto awake = KeepAwake::take (programName());
+        setKeepAwakeProblem (awake.problem);
+        result = sendImage();
+    }
+
+    switch (result)
+    {
+        case PassResult::deviceLost:
+            reportDeviceLost();
+            break;
+
+        case PassResult::completed:
+            setPassResult (PassResult::completed);
+            setProgressText (completedText);
+            readPointer = firmware->getCodePtr();
+            enableInterface();
+            break;
+
+        case PassResult::stopped:
+        case PassResult::none:
+        case PassResult::running:
+        case PassResult::imageDamaged:
+            setPassResult (PassResult::stopped);
+            break;
+    }
+
+    markPassEnded();
+}
+
+juce::String BasicSysexProtocolClass::programName()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileNameWithoutExtension();
+}
+
+ProtocolBaseClass::PassResult BasicSysexProtocolClass::sendImage()
+{
     const auto size = (juce::uint32) firmware->getSize();
     const auto* const imageEnd = firmware->getCodePtr() + size;
     readPointer = firmware->getCodePtr();
@@ -179,24 +222,12 @@ void BasicSysexProtocolClass::run()
     }
 
     if (deviceLost && ! threadShouldExit())
-    {
-        reportDeviceLost();
-        markPassEnded();
-        return;
-    }
+        return PassResult::deviceLost;
 
     if (threadShouldExit() || sent != size)
-    {
-        setPassResult (PassResult::stopped);
-        markPassEnded();
-        return;
-    }
+        return PassResult::stopped;
 
-    setPassResult (PassResult::completed);
-    setProgressText (completedText);
-    readPointer = firmware->getCodePtr();
-    enableInterface();
-    markPassEnded();
+    return PassResult::completed;
 }
 
 bool BasicSysexProtocolClass::imageIsWellFormed() const

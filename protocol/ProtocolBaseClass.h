@@ -50,6 +50,12 @@ public:
 
     PassResult getPassResult() const noexcept { return passResult.load(); }
 
+    /** Why the current or latest pass could not keep the computer awake, in a few words;
+        empty while it could (or before any pass). Set before the pass's first text, so a
+        listener of that text can read it. Any thread.
+    */
+    juce::String getKeepAwakeProblem() const;
+
 protected:
     /** Call before starting or restarting a pass (Upload does, on the message thread). */
     void markPassStarted() noexcept
@@ -64,12 +70,17 @@ protected:
     /** Call on the worker when a pass has ended, however it ended. */
     void markPassEnded();
 
+    /** Call on the worker as a pass starts: empty when the computer is kept awake. */
+    void setKeepAwakeProblem (const juce::String& problem);
+
     InterfaceBaseClass* const interface;
     FirmwareBaseClass* const firmware;
 
 private:
     std::atomic<bool> passRunning { false };
     std::atomic<PassResult> passResult { PassResult::none };
+    juce::String keepAwakeProblem;  // under keepAwakeLock
+    juce::CriticalSection keepAwakeLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProtocolBaseClass)
 };

@@ -19,13 +19,17 @@ namespace
     };
 
     Result runProgram (MidiPorts& ports, FirmwareBaseClass& image, juce::StringArray arguments,
-                       const std::string& input = {}, const std::atomic<int>* interrupt = nullptr)
+                       const std::string& input = {}, const std::atomic<int>* interrupt = nullptr,
+                       PowerSupply power = PowerSupply::fromFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                                        .getChildFile ("no-power-supplies")))
     {
         static const std::atomic<int> never { 0 };
         std::ostringstream out, err;
         std::istringstream in (input);
 
-        CommandLineProgram program (ports, image, { out, err, in, false }, { interrupt != nullptr ? *interrupt : never, {} });
+        // No battery, whatever the machine's, unless a test gives its own.
+        CommandLineProgram program (ports, image, { out, err, in, false }, { interrupt != nullptr ? *interrupt : never, {} },
+                                    power);
         const auto status = program.run (arguments);
         return { status, out.str(), err.str() };
     }
