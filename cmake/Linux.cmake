@@ -16,6 +16,7 @@ set (RUVUDADUD_PLATFORM_TEST_SOURCES
     tests/app/InstanceHandOverLinuxTest.cpp
     tests/app/QueuedInputWatchLinuxTest.cpp
     tests/firmware/FirmwareFormFilePosixTest.cpp
+    tests/protocol/KeepAwakeLinuxTest.cpp
     tests/protocol/EarlyWakeUpPosixTest.cpp)
 set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimePosix.cpp)
 set (RUVUDADUD_IMAGE_LIBRARIES juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
