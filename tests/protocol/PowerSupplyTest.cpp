@@ -1,33 +1,11 @@
 #include "protocol/PowerSupply.h"
+#include "support/SupplyFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace
 {
     using State = PowerSupply::Reading::State;
-
-    /** A folder laid out as /sys/class/power_supply: a folder a supply, a file an attribute. */
-    struct SupplyFolder
-    {
-        using Attributes = std::map<std::string, std::string>;
-
-        juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("power-supply", "", false);
-
-        SupplyFolder() { root.createDirectory(); }
-        ~SupplyFolder() { root.deleteRecursively(); }
-
-        void add (const char* name, const Attributes& attributes) const
-        {
-            const auto supply = root.getChildFile (name);
-            supply.createDirectory();
-
-            for (const auto& [attribute, value] : attributes)
-                supply.getChildFile (attribute).replaceWithText (juce::String (value) + "\n");
-        }
-    };
 
     struct Supply
     {
@@ -35,12 +13,8 @@ namespace
         SupplyFolder::Attributes attributes;
     };
 
-    SupplyFolder::Attributes battery (const char* capacity, const char* status)
-    {
-        return { { "type", "Battery" }, { "capacity", capacity }, { "status", status } };
-    }
-
-    SupplyFolder::Attributes mains (const char* online) { return { { "type", "Mains" }, { "online", online } }; }
+    SupplyFolder::Attributes battery (const char* capacity, const char* status) { return SupplyFolder::battery (capacity, status); }
+    SupplyFolder::Attributes mains (const char* online) { return SupplyFolder::mains (online); }
 }
 
 TEST (PowerSupply, OnlyALowBatteryWithNoMainsPowerIsLow)
