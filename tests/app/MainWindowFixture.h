@@ -24,6 +24,10 @@ protected:
         window->setResizeLimits (MainWindow::width, MainWindow::height, MainWindow::width, MainWindow::height);
         content = window->getContentComp();
 
+        // No battery, whatever the machine's, unless a test gives its own.
+        content->setPowerSupply (PowerSupply::fromFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                              .getChildFile ("no-power-supplies")));
+
         // The selector's first notification arrives once the loop runs.
         MessageLoop::runFor (50);
     }
