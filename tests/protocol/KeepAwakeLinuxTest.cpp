@@ -10,6 +10,8 @@
 
 #include <sstream>
 
+#include <unistd.h>
+
 // Against the logind of the machine's system bus, or of the bus DBUS_SYSTEM_BUS_ADDRESS names
 // (tests/protocol/KeepAwake.test.sh starts one of its own): the real hold, listed by
 // systemd-inhibit while a pass runs and gone once it has ended.
@@ -60,11 +62,16 @@ namespace
         return false;
     }
 
-    /** Our line: this program, the update's reason, everything it blocks, in block mode. */
+    /** Our line: this process, named as this program, the update's reason, everything it
+        blocks, in block mode.
+    */
     bool oursIsListed()
     {
+        const auto pid = " " + juce::String ((int) ::getpid()) + " ";
+
         for (const auto& line : juce::StringArray::fromLines (inhibitorList()))
-            if (line.contains (programName()) && line.contains (KeepAwake::why) && blocksAll (line) && line.endsWith ("block"))
+            if (line.contains (programName()) && line.contains (pid) && line.contains (KeepAwake::why) && blocksAll (line)
+                && line.endsWith ("block"))
                 return true;
 
         return false;
