@@ -18,6 +18,7 @@ set (RUVUDADUD_PLATFORM_SOURCES
 set (RUVUDADUD_PLATFORM_TEST_SOURCES
     tests/cli/ProcessConsoleWin32Test.cpp
     tests/firmware/FirmwareFormFileWin32Test.cpp
+    tests/protocol/KeepAwakeWin32Test.cpp
     tests/transport/WinmmLongMessageWin32Test.cpp
     tests/transport/WinmmOutputPortWin32Test.cpp)
 set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimeWin32.cpp)
