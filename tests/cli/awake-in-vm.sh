@@ -10,10 +10,13 @@ cli=$1
 
 bus_pid=
 logind_pid=
+# The guest's own /tmp: the shared work folder cannot hold a socket.
+bus_dir=$(mktemp -d /tmp/awake-bus.XXXXXX)
 cleanup()
 {
     [ -z "$logind_pid" ] || kill "$logind_pid" 2>/dev/null
     [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null
+    rm -rf "$bus_dir"
 }
 trap cleanup EXIT
 
@@ -22,7 +25,7 @@ cat > bus.conf <<CONF
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>system</type>
-  <listen>unix:path=$PWD/bus-socket</listen>
+  <listen>unix:path=$bus_dir/socket</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/>
@@ -31,7 +34,7 @@ cat > bus.conf <<CONF
 CONF
 mkdir -p /run/systemd
 bus_pid=$(dbus-daemon --config-file="$PWD/bus.conf" --fork --print-pid) || fail "dbus-daemon did not start"
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$PWD/bus-socket"
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$bus_dir/socket"
 /lib/systemd/systemd-logind > logind.txt 2>&1 &
 logind_pid=$!
 for _ in $(seq 1 100); do systemd-inhibit --list --no-pager >/dev/null 2>&1 && break; sleep 0.1; done
