@@ -3,7 +3,8 @@
 # test's own (dbus-daemon with the configuration below, named by DBUS_SYSTEM_BUS_ADDRESS) and
 # logind on it, then the KeepAwakeOnLogind tests of the test program, which see ours listed by
 # systemd-inhibit during a completed, a failed and a stopped pass and gone after each, and the
-# command-line program's write likewise. Needs root (logind takes the system's names).
+# command-line program's write and the window's update (completed, and stopped by its close)
+# likewise. Needs root (logind takes the system's names).
 #   KeepAwake.test.sh <binary> <build-dir>
 set -u
 
@@ -74,6 +75,13 @@ run_tests()
 }
 
 run_tests 'KeepAwakeOnLogind.*:-KeepAwakeOnLogind.WithNoSystemBus*'
+
+# The window's update, completed and stopped by its close, where there is a display to open it on.
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    run_tests 'KeepAwakeOnLogindWindow.*'
+else
+    echo "NOTE: no display, so the window's part was not run (scripts/test.sh provides one)"
+fi
 
 # The bus library reads the address once a process: the pass with no bus gets a process of its own.
 DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-bus-here" run_tests 'KeepAwakeOnLogind.WithNoSystemBus*'

@@ -1,3 +1,4 @@
+#include "app/MainWindowFixture.h"
 #include "cli/CommandLineProgram.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "protocol/KeepAwake.h"
@@ -185,4 +186,51 @@ TEST (KeepAwakeOnLogind, WithNoSystemBusThePassSaysSoAndGoesOn)
     EXPECT_EQ ((int) protocol->getPassResult(), (int) Result::completed);
     EXPECT_EQ (panel.getTxCount(), 3u);
     EXPECT_TRUE (protocol->getKeepAwakeProblem().startsWith ("no system bus")) << protocol->getKeepAwakeProblem();
+}
+
+namespace
+{
+    /** The window, its update sending an image of about a second. */
+    class KeepAwakeOnLogindWindow : public MainWindowFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            MainWindowFixture::SetUp();
+            content->protocol->removeChangeListener (content);
+            content->protocol = std::make_unique<BasicSysexProtocolClass> (&interfacePanel(), &image);
+            content->protocol->addChangeListener (content);
+            pick ("Pedal");
+        }
+
+        TestImage image { TestImage::sysex ({ 9, 300, 300, 300, 300, 300, 300, 9 }) };
+    };
+}
+
+TEST_F (KeepAwakeOnLogindWindow, HeldDuringAnUpdateAndGoneWhenItCompletesOrTheWindowStopsIt)
+{
+    if (! logindAnswers())
+        GTEST_SKIP() << "no logind answers on the system bus (tests/protocol/KeepAwake.test.sh starts one)";
+
+    const RealHold realHold;
+
+    for (const bool closed : { false, true })
+    {
+        SCOPED_TRACE (closed ? "stopped by the window's close" : "completed");
+        ports.clearSent();
+        click (updateButton());
+
+        ASSERT_TRUE (MessageLoop::runUntil ([this] { return ports.sent().size() >= 2; }, 10000));
+        EXPECT_TRUE (oursIsListed()) << inhibitorList();
+        EXPECT_EQ (statusLabel()->getText(), juce::String ("Update progress: ") + BasicSysexProtocolClass::uploadingText)
+            << "no word of a computer not kept awake";
+
+        if (closed)
+            content->stopUpload();  // what the window's close does first
+        else
+            ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! content->isUpdateRunning(); }, 10000));
+
+        EXPECT_FALSE (oursIsListed()) << inhibitorList();
+        EXPECT_EQ (ports.sent().size() == 8, ! closed);
+    }
 }
