@@ -105,6 +105,14 @@ protected:
         MessageLoop::runFor (30);
     }
 
+    /** The update sends this image (which must outlive the window) instead of the window's own. */
+    void sendInstead (FirmwareBaseClass& image)
+    {
+        content->protocol->removeChangeListener (content);
+        content->protocol = std::make_unique<BasicSysexProtocolClass> (&interfacePanel(), &image);
+        content->protocol->addChangeListener (content);
+    }
+
     void click (juce::Button& button)
     {
         button.triggerClick();
@@ -148,10 +156,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-
-        content->protocol->removeChangeListener (content);
-        content->protocol = std::make_unique<BasicSysexProtocolClass> (&interfacePanel(), &image);
-        content->protocol->addChangeListener (content);
+        sendInstead (image);
     }
 
     // Outlives the window, whose protocol reads it.

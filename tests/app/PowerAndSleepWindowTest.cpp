@@ -18,9 +18,7 @@ namespace
         {
             MainWindowFixture::SetUp();
             content->setPowerSupply (PowerSupply::fromFolder (supplies.root));
-            content->protocol->removeChangeListener (content);
-            content->protocol = std::make_unique<BasicSysexProtocolClass> (&interfacePanel(), &image);
-            content->protocol->addChangeListener (content);
+            sendInstead (image);
             pick ("Pedal");
         }
 

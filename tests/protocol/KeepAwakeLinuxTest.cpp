@@ -197,9 +197,7 @@ namespace
         void SetUp() override
         {
             MainWindowFixture::SetUp();
-            content->protocol->removeChangeListener (content);
-            content->protocol = std::make_unique<BasicSysexProtocolClass> (&interfacePanel(), &image);
-            content->protocol->addChangeListener (content);
+            sendInstead (image);
             pick ("Pedal");
         }
 
