@@ -10,6 +10,10 @@
 
 const juce::Colour ContentComp::readyColour = juce::Colours::green.brighter (0.99f);
 const juce::Colour ContentComp::notReadyColour = juce::Colours::red.brighter (0.99f);
+const char* const ContentComp::lowBatteryTitle = "Low battery";
+const char* const ContentComp::dontStartText = "Don't start";
+const char* const ContentComp::startAnywayText = "Start anyway";
+const char* const ContentComp::notKeptAwakeNote = "the computer is not kept awake";
 
 juce::String ContentComp::composeInfoLine (const FirmwareBaseClass& image)
 {
@@ -384,17 +388,9 @@ void ContentComp::buttonClicked (juce::Button* button)
             return;
 
         if (midiInterface->IsConnected())
-        {
-            progress = 0.0;
-            progressPolling->follow();
-            protocol->Upload();
-            updateButton->setEnabled (false);
-            openButton->setEnabled (false);
-        }
+            updateAfterLookingAtPower();
         else
-        {
             MessageBox::show (juce::MessageBoxIconType::WarningIcon, {}, "Please select an output device:");
-        }
     }
     else if (button == openButton.get())
     {
@@ -405,6 +401,66 @@ void ContentComp::buttonClicked (juce::Button* button)
         helpWindow->setVisible (! helpWindow->isVisible());
         helpWindow->centreWithSize (Layout::helpWindowWidth, Layout::helpWindowHeight);
     }
+}
+
+void ContentComp::updateAfterLookingAtPower()
+{
+    const auto power = powerSupply.read();
+    batteryUnknown = power.state == PowerSupply::Reading::State::unreadable;
+
+    if (! power.isLow())
+    {
+        startUpload();
+        return;
+    }
+
+    // Not started until the person says so; the box leaves the message loop turning.
+    updateButton->setEnabled (false);
+
+    MessageBox::ask ({ juce::MessageBoxIconType::WarningIcon, lowBatteryTitle,
+                       "The battery is at " + juce::String (power.percent) + " % and the computer is not on mains power. "
+                       "An update takes about a minute and a half, and a computer that goes off half-way leaves the pedal "
+                       "with half an image.\n\nConnect the power supply first.",
+                       dontStartText, startAnywayText,
+                       [safeThis = SafePointer<ContentComp> (this)] (bool go)
+                       {
+                           if (safeThis == nullptr)
+                               return;
+
+                           // The device may have gone while the box was up.
+                           if (go && safeThis->midiInterface->IsConnected() && ! safeThis->isUpdateRunning())
+                               safeThis->startUpload();
+                           else if (! safeThis->isUpdateRunning())
+                               safeThis->setUpdateButtonState (safeThis->midiInterface->IsConnected());
+                       } });
+}
+
+void ContentComp::startUpload()
+{
+    progress = 0.0;
+    progressPolling->follow();
+    protocol->Upload();
+    updateButton->setEnabled (false);
+    openButton->setEnabled (false);
+}
+
+juce::String ContentComp::statusText() const
+{
+    auto status = "Update progress: " + protocol->getProgressText();
+
+    // What could put the update at risk, said while it runs.
+    if (! protocol->isPassRunning())
+        return status;
+
+    juce::StringArray notes;
+
+    if (batteryUnknown)
+        notes.add ("battery charge unknown");
+
+    if (protocol->getKeepAwakeProblem().isNotEmpty())
+        notes.add (notKeptAwakeNote);
+
+    return notes.isEmpty() ? status : status + " (" + notes.joinIntoString ("; ") + ")";
 }
 
 void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -434,7 +490,8 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
             progressPolling->follow();
         }
 
-        const auto status = "Update progress: " + protocol->getProgressText();
+        const auto status = statusText();
+        progressLabel->setTooltip (protocol->isPassRunning() ? protocol->getKeepAwakeProblem() : juce::String());
 
         if (status != progressLabel->getText())
         {

@@ -4,6 +4,7 @@
 #include "app/ImageFileChooser.h"
 #include "app/ProgressBarPolling.h"
 #include "firmware/FirmwareBaseClass.h"
+#include "protocol/PowerSupply.h"
 #include "protocol/ProtocolBaseClass.h"
 #include "style/TemplateLookAndFeel.h"
 #include "transport/MidiInterfaceClass.h"
@@ -72,6 +73,11 @@ public:
 
     bool isUpdateRunning() const;
 
+    /** What the update button looks at first: on a low battery with no mains power it asks
+        before it starts. The computer's own unless a test gives one. Message thread only.
+    */
+    void setPowerSupply (PowerSupply power) { powerSupply = power; }
+
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
@@ -100,6 +106,11 @@ public:
     static const juce::Colour readyColour;     // a device is open
     static const juce::Colour notReadyColour;  // none is
 
+    static const char* const lowBatteryTitle;   // the box asked before an update on a low battery
+    static const char* const dontStartText;     // its default answer
+    static const char* const startAnywayText;
+    static const char* const notKeptAwakeNote;  // in the status line while an update may be slept through
+
     /** Where the controls go, in pixels of the panel. The tests' click points
         (tests/support/window-points.sh) are held to these.
     */
@@ -122,6 +133,9 @@ public:
 private:
     void setUpKeyboardAndScreenReaders();
     void setUpdateButtonState (bool connected);
+    void updateAfterLookingAtPower();
+    void startUpload();
+    juce::String statusText() const;
     void useImage (std::unique_ptr<FirmwareBaseClass> image);
     void showStatus (const juce::String& status);
     juce::String idleStatus() const;
@@ -142,6 +156,8 @@ private:
     std::unique_ptr<juce::Label> step1Label;
     std::unique_ptr<juce::Label> step2Label;
     std::unique_ptr<FirmwareBaseClass> firmware;
+    PowerSupply powerSupply;
+    bool batteryUnknown = false;  // when the update under way started; said in the status line
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComp)
 };

@@ -44,6 +44,8 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
             result.assumeYes = true;
         else if (arg == "--allow-placeholder")
             result.allowPlaceholder = true;
+        else if (arg == "--ignore-power")
+            result.ignorePower = true;
         else if (arg == "-w" || arg == "--write")
         {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
@@ -92,6 +94,8 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
 
     if (result.allowPlaceholder && result.action != Action::write)
         return usageError ("--allow-placeholder only goes with --write");
+    if (result.ignorePower && result.action != Action::write)
+        return usageError ("--ignore-power only goes with --write");
 
     if (result.imageFile.isNotEmpty() && result.action != Action::write && result.action != Action::info)
         return usageError ("--image only goes with --info and --write");
@@ -106,6 +110,7 @@ const std::vector<CommandLine::Option>& CommandLine::options()
         { "-i", "--info",    "",       "show the image's messages, bytes, product, version, manufacturer ID and SHA-256" },
         { "-w", "--write",   "DEVICE", "write the image to the output of that name or number (see --list)" },
         { "-y", "--yes",     "",       "do not ask before writing" },
+        { "",   "--ignore-power", "", "write even on a battery below 10 % with no mains power" },
         { "",   "--image",   "FILE",   "use the firmware image in FILE (.syx) instead of the built-in one; checked before anything is sent" },
         { "",   "--allow-placeholder", "", "write a build's placeholder image all the same (for tests; a real pedal ignores it)" },
         { "-h", "--help",    "",       "show this text" },
@@ -129,6 +134,7 @@ const std::vector<CommandLine::Status>& CommandLine::exitStatuses()
         { ExitStatus::imageFileUnreadable, "the image file given with --image is missing or cannot be read; nothing was sent" },
         { ExitStatus::imageFileRefused, "the image file given with --image is not a firmware image for the pedal; nothing was sent" },
         { ExitStatus::placeholderRefused, "--write without --image in a build that carries a placeholder image, and no --allow-placeholder; nothing was sent" },
+        { ExitStatus::lowBattery,     "the computer is on a battery below 10 % and not on mains power (see --ignore-power); nothing was sent" },
         { ExitStatus::internalError,  "the write ended in a way this program does not know (a fault of the program)" },
         { ExitStatus::notStarted,     "the system could not start the write; nothing was sent" },
         { ExitStatus::interrupted,    "stopped by Ctrl+C (SIGINT)" },
@@ -149,7 +155,7 @@ juce::String CommandLine::helpText()
     line ("Usage:");
     line ("  " + name + " --list                 list the MIDI outputs, numbered as the window numbers them");
     line ("  " + name + " [--image FILE] --info  show the image's facts; sends nothing");
-    line ("  " + name + " [--image FILE] --write DEVICE [--yes] [--allow-placeholder]");
+    line ("  " + name + " [--image FILE] --write DEVICE [--yes] [--allow-placeholder] [--ignore-power]");
     line ("                                       write the image to DEVICE (its name or number)");
     line ("  " + name + " --help | --version");
     line ({});

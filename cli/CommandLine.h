@@ -24,6 +24,7 @@ struct CommandLine
     juce::String imageFile;     // the image to use instead of the built-in one; empty: built-in
     bool assumeYes = false;     // write without asking
     bool allowPlaceholder = false;  // write a build's placeholder image, which is refused otherwise
+    bool ignorePower = false;   // write even on a low battery
     juce::String error;         // one sentence, when action is none
 
     static CommandLine parse (const juce::StringArray& arguments);

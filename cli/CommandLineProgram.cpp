@@ -43,11 +43,12 @@ namespace
 }
 
 CommandLineProgram::CommandLineProgram (MidiPorts& portsToUse, FirmwareBaseClass& imageToWrite, Console consoleToUse,
-                                        StopRequests requests)
+                                        StopRequests requests, PowerSupply power)
     : ports (portsToUse)
     , builtInImage (imageToWrite)
     , console (consoleToUse)
     , stopRequests (std::move (requests))
+    , powerSupply (power)
 {
 }
 
@@ -189,6 +190,26 @@ bool CommandLineProgram::confirmed (const juce::String& deviceName)
     return text == "y" || text == "yes";
 }
 
+bool CommandLineProgram::powerIsTooLow()
+{
+    const auto power = powerSupply.read();
+
+    if (power.isLow())
+    {
+        fail (ExitStatus::lowBattery, "the battery is at " + juce::String (power.percent)
+                                          + " % and the computer is not on mains power, so nothing was sent: connect the power "
+                                            "supply first, or give --ignore-power (a computer that goes off half-way leaves the "
+                                            "pedal with half an image)");
+        return true;
+    }
+
+    if (power.state == PowerSupply::Reading::State::unreadable)
+        console.err << CommandLine::programName << ": the battery's charge could not be read (" << power.detail
+                    << "); writing anyway" << std::endl;
+
+    return false;
+}
+
 ExitStatus CommandLineProgram::write (const CommandLine& commandLine, FirmwareBaseClass& image)
 {
     // Checked before anything else: a pedal must never receive half an image.
@@ -222,6 +243,9 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine, FirmwareBa
                 << std::endl;
     warnIfPlaceholder (facts);
 
+    if (! commandLine.ignorePower && powerIsTooLow())
+        return ExitStatus::lowBattery;
+
     if (! commandLine.assumeYes && ! confirmed (deviceName))
     {
         if (stopRequests.signal.load() != 0)
@@ -240,11 +264,27 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine, FirmwareBa
     BasicSysexProtocolClass protocol (&transport, &image);
     ProgressPrinter progress (console.out, console.outIsTerminal, (std::uint64_t) facts.bytes, facts.messages);
     bool stopAsked = false;
+    bool awakeTold = false;
+
+    // Said once, as soon as the pass knows; the write goes on.
+    const auto tellIfNotKeptAwake = [&]
+    {
+        const auto problem = protocol.getKeepAwakeProblem();
+
+        if (awakeTold || problem.isEmpty())
+            return;
+
+        awakeTold = true;
+        console.err << CommandLine::programName << ": the computer could not be kept awake during the write (" << problem
+                    << "); writing anyway, so do not let it sleep or shut down" << std::endl;
+    };
 
     protocol.Upload();
 
     while (protocol.isPassRunning() || protocol.isThreadRunning())
     {
+        tellIfNotKeptAwake();
+
         if (! stopAsked && stopRequests.signal.load() != 0)
         {
             // The message being sent finishes, with its pause; nothing after it goes out.
@@ -259,6 +299,7 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine, FirmwareBa
         letIn ([&protocol] { protocol.waitForThreadToExit (pollMs); });
     }
 
+    tellIfNotKeptAwake();
     progress.show (protocol.getBytesSent(), protocol.getMessagesSent());
     progress.finish();
 

@@ -4,6 +4,7 @@
 #include "cli/ExitStatus.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "firmware/ImageFacts.h"
+#include "protocol/PowerSupply.h"
 #include "transport/MidiPorts.h"
 
 #include <atomic>
@@ -43,7 +44,9 @@ public:
         std::function<void (const std::function<void()>&)> letIn;
     };
 
-    CommandLineProgram (MidiPorts& ports, FirmwareBaseClass& image, Console console, StopRequests stopRequests);
+    /** power: what the computer runs on, looked at before a write; the system's by default. */
+    CommandLineProgram (MidiPorts& ports, FirmwareBaseClass& image, Console console, StopRequests stopRequests,
+                        PowerSupply power = {});
 
     ExitStatus run (const juce::StringArray& arguments);
 
@@ -53,6 +56,7 @@ private:
     ExitStatus write (const CommandLine& commandLine, FirmwareBaseClass& image);
     ExitStatus withImage (const CommandLine& commandLine);
     bool confirmed (const juce::String& deviceName);
+    bool powerIsTooLow();
     ExitStatus fail (ExitStatus status, const juce::String& sentence);
     void warnIfPlaceholder (const ImageFacts& facts);
     ExitStatus stopped (const juce::String& howFar);
@@ -62,6 +66,7 @@ private:
     FirmwareBaseClass& builtInImage;
     Console console;
     StopRequests stopRequests;
+    PowerSupply powerSupply;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommandLineProgram)
 };

@@ -48,6 +48,7 @@ target_link_libraries (ruvudadud_core
         juce::juce_gui_basics
         juce::juce_audio_basics
         juce::juce_audio_devices
+        ${RUVUDADUD_SYSTEM_LIBRARIES}
     PUBLIC
         juce::juce_recommended_config_flags
         ${RUVUDADUD_IMAGE_LIBRARIES})

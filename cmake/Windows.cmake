@@ -9,13 +9,16 @@ set (RUVUDADUD_PLATFORM_SOURCES
     app/QueuedInputWatchWin32.cpp
     cli/ProcessConsoleWin32.cpp
     firmware/RegularFileWin32.cpp
+    protocol/KeepAwakeWin32.cpp
     protocol/PacingWaitWin32.cpp
+    protocol/PowerSupplyWin32.cpp
     transport/SystemMidiWin32.cpp
     transport/WinmmLongMessageWin32.cpp
     transport/WinmmOutputPortWin32.cpp)
 set (RUVUDADUD_PLATFORM_TEST_SOURCES
     tests/cli/ProcessConsoleWin32Test.cpp
     tests/firmware/FirmwareFormFileWin32Test.cpp
+    tests/protocol/KeepAwakeWin32Test.cpp
     tests/transport/WinmmLongMessageWin32Test.cpp
     tests/transport/WinmmOutputPortWin32Test.cpp)
 set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimeWin32.cpp)

@@ -1,6 +1,7 @@
 #include "BasicSysexProtocolClass.h"
 
 #include "firmware/ImageFraming.h"
+#include "protocol/KeepAwake.h"
 
 #include <limits>
 
@@ -102,6 +103,7 @@ void BasicSysexProtocolClass::run()
 {
     messagesSent = 0;
     bytesSent = 0;
+    setKeepAwakeProblem ({});
 
     // A pedal must never receive half an image: check all of it before the first message.
     if (! imageIsWellFormed())
@@ -111,6 +113,52 @@ void BasicSysexProtocolClass::run()
         return;
     }
 
+    PassResult result;
+
+    {
+        // Held from before the first message until the pass has ended, however it ends, and
+        // let go before the end is told. Taken on this thread: on Windows it is the thread's.
+        const auto awake = KeepAwake::take (programName());
+        setKeepAwakeProblem (awake.problem);
+        result = sendImage();
+    }
+
+    switch (result)
+    {
+        case PassResult::deviceLost:
+        case PassResult::bytesDropped:
+        case PassResult::stalled:
+        case PassResult::tookTooLong:
+            reportFailure (result);
+            break;
+
+        case PassResult::completed:
+        case PassResult::unconfirmed:
+            setPassResult (result);
+            setProgressText (result == PassResult::unconfirmed ? unconfirmedText : completedText);
+            readPointer = firmware->getCodePtr();
+            enableInterface();
+            break;
+
+        case PassResult::stopped:
+        case PassResult::none:
+        case PassResult::running:
+        case PassResult::imageDamaged:
+        case PassResult::notStarted:
+            setPassResult (PassResult::stopped);
+            break;
+    }
+
+    markPassEnded();
+}
+
+juce::String BasicSysexProtocolClass::programName()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileNameWithoutExtension();
+}
+
+ProtocolBaseClass::PassResult BasicSysexProtocolClass::sendImage()
+{
     const auto size = (juce::uint32) firmware->getSize();
     const auto* const imageEnd = firmware->getCodePtr() + size;
     readPointer = firmware->getCodePtr();
@@ -219,24 +267,12 @@ void BasicSysexProtocolClass::run()
     }
 
     if (failure != PassResult::none && failure != PassResult::stopped && ! threadShouldExit())
-    {
-        reportFailure (failure);
-        markPassEnded();
-        return;
-    }
+        return failure;
 
     if (threadShouldExit() || sent != size)
-    {
-        setPassResult (PassResult::stopped);
-        markPassEnded();
-        return;
-    }
+        return PassResult::stopped;
 
-    setPassResult (unconfirmed ? PassResult::unconfirmed : PassResult::completed);
-    setProgressText (unconfirmed ? unconfirmedText : completedText);
-    readPointer = firmware->getCodePtr();
-    enableInterface();
-    markPassEnded();
+    return unconfirmed ? PassResult::unconfirmed : PassResult::completed;
 }
 
 bool BasicSysexProtocolClass::imageIsWellFormed() const

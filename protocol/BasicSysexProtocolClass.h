@@ -18,6 +18,10 @@
     words (bytes dropped, stalled, too long), and one that could only wait for the bytes' time
     completes the pass saying so (unconfirmedText).
 
+    From before the first message until the pass has ended it keeps the computer awake
+    (KeepAwake, as the program's executable is named); when it cannot, getKeepAwakeProblem
+    says why and the pass goes on.
+
     Locks: the protocol lock guards the stored progress. The worker never holds it while it
     takes the message-manager lock or calls the reporter, so the order is always
     message-manager lock, then protocol lock.
@@ -49,6 +53,10 @@ public:
     static const char* const notStartedText;
 
 private:
+    /** The message loop: how the pass ended, or stopped for an image that ends short. */
+    PassResult sendImage();
+    static juce::String programName();
+
     bool imageIsWellFormed() const;
     void refuseDamagedImage();
     void reportFailure (PassResult result);

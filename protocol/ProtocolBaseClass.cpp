@@ -53,3 +53,15 @@ void ProtocolBaseClass::markPassEnded()
     if (passRunning.exchange (false))
         juce::ChangeBroadcaster::sendChangeMessage();
 }
+
+juce::String ProtocolBaseClass::getKeepAwakeProblem() const
+{
+    const juce::ScopedLock sl (keepAwakeLock);
+    return keepAwakeProblem;
+}
+
+void ProtocolBaseClass::setKeepAwakeProblem (const juce::String& problem)
+{
+    const juce::ScopedLock sl (keepAwakeLock);
+    keepAwakeProblem = problem;
+}

@@ -69,6 +69,12 @@ public:
         JUCE_DECLARE_NON_COPYABLE (ScopedStartFailure)
     };
 
+    /** Why the current or latest pass could not keep the computer awake, in a few words;
+        empty while it could (or before any pass). Set before the pass's first text, so a
+        listener of that text can read it. Any thread.
+    */
+    juce::String getKeepAwakeProblem() const;
+
 protected:
     /** Call before starting or restarting a pass (Upload does, on the message thread). */
     void markPassStarted() noexcept
@@ -89,12 +95,17 @@ protected:
     */
     bool startWorker (juce::Thread::Priority priority, const juce::String& textWhenNotStarted = {});
 
+    /** Call on the worker as a pass starts: empty when the computer is kept awake. */
+    void setKeepAwakeProblem (const juce::String& problem);
+
     InterfaceBaseClass* const interface;
     FirmwareBaseClass* const firmware;
 
 private:
     std::atomic<bool> passRunning { false };
     std::atomic<PassResult> passResult { PassResult::none };
+    juce::String keepAwakeProblem;  // under keepAwakeLock
+    juce::CriticalSection keepAwakeLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProtocolBaseClass)
 };

@@ -17,6 +17,8 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    libdbus-1-dev  # logind's inhibitor, asked for over the system bus
+    dbus systemd  # the bus and logind the inhibitor test starts of its own
     libgtest-dev googletest
     xvfb xdotool x11-utils imagemagick alsa-utils libxtst-dev
     tesseract-ocr  # reads the status line from screenshots in the VM test of the application

@@ -1,3 +1,5 @@
+#include "protocol/KeepAwake.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,6 +14,11 @@ int main (int argc, char** argv)
     // One GUI initialiser for the whole run: the message manager, the desktop and fonts.
     juce::ScopedJuceInitialiser_GUI gui;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+    // Passes keep nothing awake here: the tests that need the real hold start a logind of their
+    // own (tests/protocol/KeepAwake.test.sh), and those that need a failure plant one.
+    struct Held final : KeepAwake::Hold {};
+    const KeepAwake::ScopedStandIn held ([] (const juce::String&) { return KeepAwake::Taken { std::make_unique<Held>(), {} }; });
 
     return RUN_ALL_TESTS();
 }

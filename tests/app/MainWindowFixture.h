@@ -24,6 +24,10 @@ protected:
         window->setResizeLimits (MainWindow::width, MainWindow::height, MainWindow::width, MainWindow::height);
         content = window->getContentComp();
 
+        // No battery, whatever the machine's, unless a test gives its own.
+        content->setPowerSupply (PowerSupply::fromFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                              .getChildFile ("no-power-supplies")));
+
         // The selector's first notification arrives once the loop runs.
         MessageLoop::runFor (50);
     }
@@ -103,6 +107,14 @@ protected:
         MessageLoop::runFor (30);
     }
 
+    /** The update sends this image (which must outlive the window) instead of the window's own. */
+    void sendInstead (FirmwareBaseClass& image)
+    {
+        content->protocol->removeChangeListener (content);
+        content->protocol = std::make_unique<BasicSysexProtocolClass> (&interfacePanel(), &image);
+        content->protocol->addChangeListener (content);
+    }
+
     void click (juce::Button& button)
     {
         button.triggerClick();
@@ -146,10 +158,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-
-        content->protocol->removeChangeListener (content);
-        content->protocol = std::make_unique<BasicSysexProtocolClass> (&interfacePanel(), &image);
-        content->protocol->addChangeListener (content);
+        sendInstead (image);
     }
 
     // Outlives the window, whose protocol reads it.

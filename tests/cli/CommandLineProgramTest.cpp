@@ -1,7 +1,9 @@
 #include "cli/CommandLineProgram.h"
 #include "firmware/ZiduzOzurazFirmwareClass.h"
 #include "protocol/ProtocolBaseClass.h"
+#include "protocol/KeepAwake.h"
 #include "support/PedalImage.h"
+#include "support/SupplyFolder.h"
 #include "support/TestImage.h"
 #include "support/VirtualMidiPorts.h"
 
@@ -23,13 +25,17 @@ namespace
     };
 
     Result runProgram (MidiPorts& ports, FirmwareBaseClass& image, juce::StringArray arguments,
-                       const std::string& input = {}, const std::atomic<int>* interrupt = nullptr)
+                       const std::string& input = {}, const std::atomic<int>* interrupt = nullptr,
+                       PowerSupply power = PowerSupply::fromFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                                        .getChildFile ("no-power-supplies")))
     {
         static const std::atomic<int> never { 0 };
         std::ostringstream out, err;
         std::istringstream in (input);
 
-        CommandLineProgram program (ports, image, { out, err, in, false }, { interrupt != nullptr ? *interrupt : never, {} });
+        // No battery, whatever the machine's, unless a test gives its own.
+        CommandLineProgram program (ports, image, { out, err, in, false }, { interrupt != nullptr ? *interrupt : never, {} },
+                                    power);
         const auto status = program.run (arguments);
         return { status, out.str(), err.str() };
     }
@@ -578,4 +584,69 @@ TEST (CommandLineProgram, AnImageFileIsCheckedFirstAndWrittenWhole)
     EXPECT_NE (info.out.find ("SHA-256:          " + digest + "\n"), std::string::npos) << info.out;
 
     dir.deleteRecursively();
+}
+
+TEST (CommandLineProgram, LooksAtTheBatteryBeforeAsking)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, SupplyFolder::Attributes>> supplies;
+        juce::StringArray arguments;
+        ExitStatus status;
+        std::size_t messagesSent;
+        const char* errorPart;  // on standard error; empty: nothing there
+    };
+
+    const auto low = SupplyFolder::battery ("9", "Discharging");
+    const juce::StringArray write { "--write", "2", "--yes" };
+
+    const std::vector<Case> cases {
+        { "9 % on battery: refused",     { { "BAT0", low } },                                        write, ExitStatus::lowBattery, 0, "9 % and the computer is not on mains power, so nothing was sent" },
+        { "10 % on battery: the edge",   { { "BAT0", SupplyFolder::battery ("10", "Discharging") } }, write, ExitStatus::ok,         3, "" },
+        { "9 % with --ignore-power",     { { "BAT0", low } },                    { "--write", "2", "--yes", "--ignore-power" }, ExitStatus::ok, 3, "" },
+        { "2 % on mains",                { { "AC", SupplyFolder::mains ("1") }, { "BAT0", SupplyFolder::battery ("2", "Discharging") } },
+                                                                                                     write, ExitStatus::ok,         3, "" },
+        { "no battery",                  {},                                                         write, ExitStatus::ok,         3, "" },
+        { "unreadable: said, written",   { { "BAT0", { { "type", "Battery" } } } },                  write, ExitStatus::ok,         3, "the battery's charge could not be read (BAT0); writing anyway" },
+        { "refused before the question", { { "BAT0", low } },                                        { "--write", "2" }, ExitStatus::lowBattery, 0, "--ignore-power" },
+        { "--info sends nothing anyway", { { "BAT0", low } },                                        { "--info" }, ExitStatus::ok,  0, "" },
+        { "--ignore-power alone",        {},                                                         { "--list", "--ignore-power" }, ExitStatus::usage, 0, "--ignore-power only goes with --write" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SupplyFolder folder;
+
+        for (const auto& [name, attributes] : c.supplies)
+            folder.add (name, attributes);
+
+        VirtualMidiPorts ports (twoOutputs());
+        TestImage image (smallImage());
+        const auto result = runProgram (ports, image, c.arguments, "y\n", nullptr, PowerSupply::fromFolder (folder.root));
+
+        EXPECT_EQ ((int) result.status, (int) c.status);
+        EXPECT_EQ (ports.sent().size(), c.messagesSent);
+        EXPECT_EQ (result.err.find ("Write it to"), std::string::npos) << "asked although it was going to refuse";
+
+        if (std::string (c.errorPart).empty())
+            EXPECT_EQ (result.err.find ("ruvudadud-cli:"), std::string::npos) << result.err;
+        else
+            EXPECT_NE (result.err.find (c.errorPart), std::string::npos) << result.err;
+    }
+}
+
+TEST (CommandLineProgram, SaysOnceThatTheComputerIsNotKeptAwakeAndWritesAnyway)
+{
+    const KeepAwake::ScopedStandIn refused ([] (const juce::String&) { return KeepAwake::Taken { nullptr, "no system bus" }; });
+    VirtualMidiPorts ports (twoOutputs());
+    TestImage image (smallImage());
+
+    const auto result = runProgram (ports, image, { "--write", "2", "--yes" });
+
+    EXPECT_EQ ((int) result.status, 0) << result.err;
+    EXPECT_EQ (ports.sent().size(), 3u);
+    EXPECT_EQ (result.err, "ruvudadud-cli: the computer could not be kept awake during the write (no system bus); "
+                           "writing anyway, so do not let it sleep or shut down\n");
 }
