@@ -14,7 +14,7 @@ int main (int argc, char* argv[])
 
     for (int i = 1; i < argc; ++i)
     {
-        const juce::String argument (juce::CharPointer_UTF8 (argv[i]));
+        const juce::String argument { juce::CharPointer_UTF8 (argv[i]) };
         arguments.add (argument.containsChar (' ') && ! argument.isQuotedString() ? argument.quoted() : argument);
     }
 
