@@ -9,12 +9,14 @@ set (RUVUDADUD_PLATFORM_SOURCES
     cli/ProcessConsolePosix.cpp
     firmware/RegularFilePosix.cpp
     protocol/PacingWaitPosix.cpp
+    transport/RawMidiOutputStateLinux.cpp
     transport/SystemMidiLinux.cpp)
 set (RUVUDADUD_PLATFORM_TEST_SOURCES
     tests/app/InstanceHandOverLinuxTest.cpp
     tests/app/QueuedInputWatchLinuxTest.cpp
     tests/firmware/FirmwareFormFilePosixTest.cpp
-    tests/protocol/EarlyWakeUpPosixTest.cpp)
+    tests/protocol/EarlyWakeUpPosixTest.cpp
+    tests/transport/RawMidiOutputStateLinuxTest.cpp)
 set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimePosix.cpp)
 set (RUVUDADUD_IMAGE_LIBRARIES juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 set (RUVUDADUD_PACKAGING_RULES cmake/Install.cmake)
