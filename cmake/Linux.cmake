@@ -10,6 +10,7 @@ set (RUVUDADUD_PLATFORM_SOURCES
     firmware/RegularFilePosix.cpp
     protocol/PacingWaitPosix.cpp
     protocol/TimerSlackLinux.cpp
+    transport/CardDeliveryCountLinux.cpp
     transport/RawMidiOutputStateLinux.cpp
     transport/SystemMidiLinux.cpp)
 set (RUVUDADUD_PLATFORM_TEST_SOURCES
@@ -17,6 +18,7 @@ set (RUVUDADUD_PLATFORM_TEST_SOURCES
     tests/app/QueuedInputWatchLinuxTest.cpp
     tests/firmware/FirmwareFormFilePosixTest.cpp
     tests/protocol/EarlyWakeUpPosixTest.cpp
+    tests/transport/CardDeliveryCountLinuxTest.cpp
     tests/transport/RawMidiOutputStateLinuxTest.cpp)
 set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimePosix.cpp)
 set (RUVUDADUD_IMAGE_LIBRARIES juce::pkgconfig_JUCE_IMG_LINUX_DEPS)

@@ -1,5 +1,6 @@
 #include "transport/SystemMidi.h"
 
+#include "transport/CardDeliveryCountLinux.h"
 #include "transport/DeliveryWait.h"
 #include "transport/MidiStreamSplitter.h"
 
@@ -111,23 +112,20 @@ namespace
 
         void startDeliveryCount() override
         {
-            countedBytes = 0;
-            countFromTx.reset();
-
-            if (const auto output = readCardOutput(); output.has_value() && output->open)
-                countFromTx = output->txBytes;
+            deliveryCount.start (readCardOutput());
         }
 
         bool waitUntilDelivered (const std::function<bool()>& shouldStop) override
         {
             // The card's counters could not be read when the count started: not a card's port,
             // and the connection, asked right after the last message, is all there is to know.
-            if (! countFromTx.has_value())
+            const auto targetTxBytes = deliveryCount.targetTxBytes();
+            if (! targetTxBytes.has_value())
                 return true;
 
             const auto read = [this] { return DeliveryWait::Reading { isConnected(), readCardOutput() }; };
 
-            return DeliveryWait::waitUntilDrained (*countFromTx + countedBytes, read, shouldStop, {},
+            return DeliveryWait::waitUntilDrained (*targetTxBytes, read, shouldStop, {},
                                                    DeliveryWait::systemClock())
                 == DeliveryWait::Outcome::delivered;
         }
@@ -159,9 +157,7 @@ namespace
                 }
             }
 
-            // The kernel writes a SysEx message to the card as it stands; another message may
-            // go out in running status, a byte shorter, so only the rest of it counts.
-            const auto countable = size == 0 ? 0 : (bytes[0] == 0xf0 ? size : size - 1);
+            const auto* const message = bytes;
 
             snd_midi_event_reset_encode (encoder);
             auto remaining = (long) size;
@@ -191,7 +187,7 @@ namespace
                     return false;
             }
 
-            countedBytes += countable;
+            deliveryCount.add (message, size);
             return true;
         }
 
@@ -202,8 +198,7 @@ namespace
         MidiStreamSplitter splitter;
 
         juce::File cardOutputFile;  // empty unless the port is a sound card's
-        std::optional<std::uint64_t> countFromTx;  // the card's Tx count when counting started
-        std::uint64_t countedBytes = 0;  // what the card must have taken since then
+        CardDeliveryCount deliveryCount;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlsaOutputPort)
     };
