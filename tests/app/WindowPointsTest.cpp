@@ -141,3 +141,30 @@ TEST_F (WindowPoints, UpdateProbeReadsTheButtonsBodyRedThenGreen)
     const auto green = colourAtProbe();
     EXPECT_GT (green.getGreen(), green.getRed()) << green.toDisplayString (true);
 }
+
+// The focus mark is read in the middle of a control's top edge, on one of the ring's rows just
+// inside it.
+TEST_F (WindowPoints, EachFocusMarkPointLiesOnItsControlsTopRing)
+{
+    const auto points = scriptPoints();
+
+    struct Case
+    {
+        const char* name;
+        juce::Component* control;
+        juce::Component* window;
+    };
+
+    auto* helpContent = helpWindow()->getContentComponent();
+    ASSERT_NE (helpContent, nullptr);
+
+    for (const auto& c : { Case { "SELECTOR_MARK", &selector(), window.get() }, Case { "UPDATE_MARK", &updateButton(), window.get() },
+                           Case { "HELP_MARK", &helpButton(), window.get() }, Case { "HELP_TEXT_MARK", helpContent, helpWindow() } })
+    {
+        ASSERT_EQ (points.count (c.name), 1u) << c.name;
+        const auto inControl = c.control->getLocalPoint (c.window, points.at (c.name));
+        EXPECT_NEAR (inControl.x, c.control->getWidth() / 2, 2) << c.name << " at " << inControl.toString();
+        EXPECT_GE (inControl.y, 0) << c.name << " at " << inControl.toString();
+        EXPECT_LT (inControl.y, 4) << c.name << " at " << inControl.toString();
+    }
+}

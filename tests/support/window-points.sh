@@ -11,6 +11,12 @@ STEP2_POINT="60 210"        # the STEP2 caption, where a click takes no control
 BAR_ROW_START="15 268"      # the progress bar's first pixel inside its frame, on a row below its text
 BAR_ROW_END="540 268"       # and its last on that row (the scripts read the bar's fill along it)
 UPDATE_PROBE="560 260"      # a pixel of the update button's body left of its text: red or green
+# Where the keyboard-focus mark is read (tests/support/focus-mark.sh): the middle of a control's
+# top edge, on a row of the ring just inside it.
+SELECTOR_MARK="325 158"
+UPDATE_MARK="589 247"
+HELP_MARK="589 34"
+HELP_TEXT_MARK="275 31"     # in the help window's own pixels: its text fills the content
 # What the scripts read with tesseract (ImageMagick crops, WIDTHxHEIGHT+X+Y): each takes in its
 # control whole, and a few pixels around it at most.
 STATUS_CROP="540x27+10+220"         # the status line
