@@ -14,11 +14,13 @@ endif()
 set (RUVUDADUD_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
 target_compile_options (ruvudadud_core PUBLIC -fsanitize=fuzzer-no-link ${RUVUDADUD_FUZZ_SANITIZERS})
+# As in the sanitizer builds (cmake/Sanitizers.cmake): line tables and -O1 compile the toolkit in
+# about two thirds of the time, and the checks are the same. The test command builds this tree.
+target_compile_options (ruvudadud_core PUBLIC -g1 -O1)
 target_link_options (ruvudadud_core INTERFACE -fsanitize=address,undefined)
 
-# Warnings stop the gcc build; here they are shown but not fatal, so that one only clang gives
-# cannot keep the fuzzers from being built.
-set_property (SOURCE ${RUVUDADUD_CORE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -Wno-error)
+# Warnings stop this build as they stop the gcc build: the test command builds it, and a warning
+# that only clang gives is one that the macOS compiler gives too.
 
 # The framing checks and the words a refused file is told with, from the core library.
 add_executable (framing-fuzz tools/fuzz/FramingFuzz.cpp)

@@ -11,13 +11,18 @@ set (RUVUDADUD_PLATFORM_SOURCES
     protocol/KeepAwakeLinux.cpp
     protocol/PacingWaitPosix.cpp
     protocol/PowerSupplyLinux.cpp
+    protocol/TimerSlackLinux.cpp
+    transport/CardDeliveryCountLinux.cpp
+    transport/RawMidiOutputStateLinux.cpp
     transport/SystemMidiLinux.cpp)
 set (RUVUDADUD_PLATFORM_TEST_SOURCES
     tests/app/InstanceHandOverLinuxTest.cpp
     tests/app/QueuedInputWatchLinuxTest.cpp
     tests/firmware/FirmwareFormFilePosixTest.cpp
     tests/protocol/KeepAwakeLinuxTest.cpp
-    tests/protocol/EarlyWakeUpPosixTest.cpp)
+    tests/protocol/EarlyWakeUpPosixTest.cpp
+    tests/transport/CardDeliveryCountLinuxTest.cpp
+    tests/transport/RawMidiOutputStateLinuxTest.cpp)
 set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimePosix.cpp)
 set (RUVUDADUD_IMAGE_LIBRARIES juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 

@@ -1,10 +1,7 @@
 #include "protocol/PacingWait.h"
+#include "protocol/TimerSlack.h"
 
 #include <time.h>
-
-#if JUCE_LINUX
- #include <sys/prctl.h>
-#endif
 
 namespace PacingWait
 {
@@ -30,11 +27,7 @@ namespace PacingWait
                 ts.tv_sec = (time_t) seconds.count();
                 ts.tv_nsec = (long) (sinceStart - seconds).count();
 
-               #if JUCE_LINUX
-                // The kernel may otherwise let each wake-up run 50 us late to batch timers.
-                static thread_local const bool tightSlack = prctl (PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
-                juce::ignoreUnused (tightSlack);
-               #endif
+                TimerSlack::tightenForThisThread();
 
                 // An interrupted sleep returns early; waitUntil reads the clock and sleeps again.
                 clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);

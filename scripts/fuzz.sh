@@ -9,15 +9,19 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-fuzz"
 seconds=${1:-60}
+. "$top/scripts/phases.sh"
+phases_begin
+trap phases_print EXIT
 
-CC=clang CXX=clang++ "$top/scripts/setup.sh" "$build" -DRUVUDADUD_FUZZ=ON -DRUVUDADUD_BUILD_TESTS=OFF
+# The fuzz targets alone: scripts/clang-check.sh takes the programs and tools through clang.
+phase "fuzz build" env CC=clang CXX=clang++ RUVUDADUD_BUILD_TARGETS="framing-fuzz upload-fuzz" "$top/scripts/setup.sh" "$build" -DRUVUDADUD_FUZZ=ON -DRUVUDADUD_BUILD_TESTS=OFF
 
 export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 
 failed=()
 
-# run_target name [libFuzzer options...]
+# run_target name [libFuzzer options...]: fails when libFuzzer found something.
 run_target()
 {
     local name=$1
@@ -38,12 +42,12 @@ run_target()
     else
         echo "fuzz: $name FAILED; the input is in $out/findings/" >&2
         grep -E -A 30 '^(==[0-9]+==ERROR|.*runtime error|upload fuzz|framing fuzz)' "$out/log.txt" | head -n 40 >&2 || tail -n 40 "$out/log.txt" >&2
-        failed+=("$name")
+        return 1
     fi
 }
 
-run_target framing-fuzz
-run_target upload-fuzz -max_len=48
+phase "fuzz framing-fuzz" run_target framing-fuzz || failed+=(framing-fuzz)
+phase "fuzz upload-fuzz" run_target upload-fuzz -max_len=48 || failed+=(upload-fuzz)
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "fuzz: failed: ${failed[*]}" >&2

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the project (Debian packages, configure, build) and runs the whole test suite
-# through ctest, on a virtual display when there is none; then the unit and integration tests
-# again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer
+# through ctest, on a virtual display when there is none; then clang over every source of ours
+# (scripts/clang-check.sh) and the fuzz targets, built with clang and run for
+# RUVUDADUD_FUZZ_SECONDS each, 15 unless set (scripts/fuzz.sh); then the unit and integration
+# tests again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer
 # (scripts/sanitize.sh); then the Windows build, cross-built, and its tests under Wine
 # (scripts/test-windows.sh). RUVUDADUD_SKIP_SANITIZERS=1 and RUVUDADUD_SKIP_WINDOWS=1 leave
 # those out. At its end (also after a failure) it prints how long each phase took.
@@ -44,6 +46,11 @@ run_ctest()
     (cd "$build" && ctest --output-on-failure --timeout 600 --rerun-failed)
 }
 phase "ctest" run_ctest "$@"
+
+# clang, the macOS compiler, over what the build compiled with GCC: the tests and the programs'
+# entries here, the core library in the fuzz build, whose targets each run for a short bound.
+phase "clang check" "$top/scripts/clang-check.sh" --not-core "$build"
+"$top/scripts/fuzz.sh" "${RUVUDADUD_FUZZ_SECONDS:-15}"
 
 if [ "${RUVUDADUD_SKIP_SANITIZERS:-0}" != 1 ]; then
     "$top/scripts/sanitize.sh" all

@@ -13,6 +13,10 @@
 
     A sequencer port of a sound card (the ports that the kernel's MIDI client gives each card)
     writes to the card's raw MIDI device: port number p is device p / 32, output p % 32.
+
+    The numbers are what the delivery wait's rules read on any system; reading them from /proc
+    is Linux's (RawMidiOutputStateLinux.cpp), and only the Linux build has parse, read and
+    fileFor.
 */
 struct RawMidiOutputState final
 {

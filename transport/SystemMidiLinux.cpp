@@ -1,5 +1,6 @@
 #include "transport/SystemMidi.h"
 
+#include "transport/CardDeliveryCountLinux.h"
 #include "transport/DeliveryWait.h"
 #include "transport/MidiStreamSplitter.h"
 
@@ -114,16 +115,13 @@ namespace
 
         void startDeliveryCount() override
         {
-            countedBytes = 0;
-            countFromTx.reset();
-
-            if (const auto output = readCardOutput(); output.has_value() && output->open)
-                countFromTx = output->txBytes;
+            deliveryCount.start (readCardOutput());
         }
 
         DeliveryOutcome waitUntilDelivered (const std::function<bool()>& shouldStop) override
         {
-            const DeliveryWait::Count count { cardOutputFile != juce::File(), countFromTx, countedBytes, handedOverMs };
+            const DeliveryWait::Count count { cardOutputFile != juce::File(), deliveryCount.startTxBytes(),
+                                              deliveryCount.addedBytes(), handedOverMs };
             const auto read = [this] { return DeliveryWait::Reading { isConnected(), readCardOutput() }; };
 
             return DeliveryWait::waitFor (count, read, shouldStop, {}, clock);
@@ -156,9 +154,7 @@ namespace
                 }
             }
 
-            // The kernel writes a SysEx message to the card as it stands; another message may
-            // go out in running status, a byte shorter, so only the rest of it counts.
-            const auto countable = size == 0 ? 0 : (bytes[0] == 0xf0 ? size : size - 1);
+            const auto* const message = bytes;
 
             snd_midi_event_reset_encode (encoder);
             auto remaining = (long) size;
@@ -188,7 +184,7 @@ namespace
                     return false;
             }
 
-            countedBytes += countable;
+            deliveryCount.add (message, size);
             return true;
         }
 
@@ -199,10 +195,9 @@ namespace
         MidiStreamSplitter splitter;
 
         juce::File cardOutputFile;  // empty unless the port is a sound card's
-        std::optional<std::uint64_t> countFromTx;  // the card's Tx count when counting started
-        std::uint64_t countedBytes = 0;  // what the card must have taken since then
         const DeliveryWait::Clock clock = DeliveryWait::systemClock();
         double handedOverMs = 0.0;  // on that clock, when the last send returned
+        CardDeliveryCount deliveryCount;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlsaOutputPort)
     };

@@ -7,15 +7,20 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 namespace
 {
-    /** The abstract socket a receiver of this user listens on, as the system lists it. */
+    /** The abstract socket a receiver of this user and home folder listens on, as the system
+        lists it.
+    */
     std::string listeningName()
     {
-        const auto prefix = "@ruvudadud-hand-over-" + std::to_string (::getuid()) + "-";
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+        const auto prefix = "@ruvudadud-hand-over-" + std::to_string (::getuid()) + "-"
+                            + juce::String::toHexString (home.hashCode64()).toStdString();
         std::ifstream sockets ("/proc/net/unix");
 
         for (std::string line; std::getline (sockets, line);)
@@ -34,10 +39,41 @@ namespace
 
         juce::StringArray lines;
     };
+
+    /** Gives the process a home folder of its own while it lives, so that the hand-over's name
+        (one per user and home folder) is the test's, never that of a window the user has open.
+        Message thread only.
+    */
+    class ScopedHome final
+    {
+    public:
+        ScopedHome()
+        {
+            if (const char* home = std::getenv ("HOME"))
+                previous = juce::String (juce::CharPointer_UTF8 (home));
+
+            ::setenv ("HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~ScopedHome()
+        {
+            if (previous.isEmpty())
+                ::unsetenv ("HOME");
+            else
+                ::setenv ("HOME", previous.toRawUTF8(), 1);
+        }
+
+    private:
+        juce::TemporaryFile folder { "home" };  // a name no other process has; never made
+        juce::String previous;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedHome)
+    };
 }
 
 TEST (InstanceHandOver, ASecondStartsCommandLineReachesTheRunningOneOnlyWhileItListens)
 {
+    const ScopedHome home;
     const juce::String commandLine ("\"/home/someone/pedal 2.syx\"");
     EXPECT_FALSE (InstanceHandOver::giveToRunningInstance (commandLine)) << "no window runs, so nothing takes it";
 
@@ -64,6 +100,7 @@ TEST (InstanceHandOver, ASecondStartsCommandLineReachesTheRunningOneOnlyWhileItL
 // toolkit never kills it.
 TEST (InstanceHandOver, ASilentSecondStartDoesNotOutlastTheStopLimit)
 {
+    const ScopedHome home;
     LogCapture log;
     const int peer = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE (peer, 0);
@@ -87,4 +124,15 @@ TEST (InstanceHandOver, ASilentSecondStartDoesNotOutlastTheStopLimit)
 
     ::close (peer);
     EXPECT_FALSE (log.lines.joinIntoString ("\n").contains ("killing thread")) << log.lines.joinIntoString ("\n");
+}
+
+// A window of the same user under another home folder is another instance: what the tests'
+// own home folder keeps apart from a window that the user running them has open.
+TEST (InstanceHandOver, AWindowUnderAnotherHomeFolderTakesNothing)
+{
+    InstanceHandOver::Receiver otherHomesWindow ([] (const juce::String&) { ADD_FAILURE() << "the other home's window took it"; });
+
+    const ScopedHome home;
+    EXPECT_FALSE (InstanceHandOver::giveToRunningInstance ("/x.syx"));
+    MessageLoop::runFor (50);
 }

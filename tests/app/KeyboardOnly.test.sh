@@ -20,7 +20,9 @@ mkdir -p "$shots"
 start_app "$binary"
 sleep 1
 
-mark_shown "$id" selector && fail "a mark before any key"
+mark_hidden "$id" selector || fail "a mark before any key"
+# A window that cannot be pictured neither shows the mark nor hides it.
+! DISPLAY=:none mark_hidden "$id" selector 2>/dev/null || fail "a window that could not be pictured counted as unmarked"
 
 key Tab
 import -window "$id" "$shots/keys-selector.png"
@@ -29,7 +31,7 @@ mark_shown "$id" selector || fail "Tab did not mark the selector"
 key Tab
 import -window "$id" "$shots/keys-help.png"
 mark_shown "$id" help || fail "the second Tab did not mark Help"
-mark_shown "$id" selector && fail "the selector kept its mark"
+mark_hidden "$id" selector || fail "the selector kept its mark"
 
 key space
 help=$(wait_for_window "Firmware Update Help" 10 "$app") || fail "Space on Help showed no help window"
@@ -45,6 +47,6 @@ mark_shown "$id" help || fail "the focus did not come back to Help"
 # A click on the STEP2 caption leaves the focus on Help and takes the mark away.
 xdotool mousemove --window "$id" $STEP2_POINT click 1
 sleep 1
-mark_shown "$id" help && fail "the mark stayed after a click"
+mark_hidden "$id" help || fail "the mark stayed after a click"
 
 echo "PASS"

@@ -28,6 +28,17 @@ protected:
 
     static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
 
+    /** The focused component's name and class, for a failure's message. */
+    static juce::String focusedDescription()
+    {
+        const auto* component = focused();
+        if (component == nullptr)
+            return "nothing";
+
+        const auto& which = *component;
+        return which.getName() + " " + typeid (which).name();
+    }
+
     /** Waits until the focus has stayed on target, with no list or other modal window open,
         for 300 ms on end, as a person sees it before the next key. The toolkit finishes a
         list's closing in messages of its own (bringing the window to the front, the focus to
@@ -200,10 +211,10 @@ TEST_F (KeyboardPath, KeysAloneStartAnUpdate)
     press (returnKey);  // picks it
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return updateButton().isEnabled(); }, 2000)) << "Pedal was not picked";
     // A person reads the pick before the next key.
-    ASSERT_TRUE (focusSettlesOn (selector())) << "the focus did not come back to the selector: " << (focused() != nullptr ? focused()->getName() + " " + typeid (*focused()).name() : juce::String ("nothing"));
+    ASSERT_TRUE (focusSettlesOn (selector())) << "the focus did not come back to the selector: " << focusedDescription();
 
     press (tab);
-    ASSERT_TRUE (focusSettlesOn (updateButton())) << "the focus is on " << (focused() != nullptr ? focused()->getName() + " " + typeid (*focused()).name() : juce::String ("nothing"));
+    ASSERT_TRUE (focusSettlesOn (updateButton())) << "the focus is on " << focusedDescription();
     press (space);
 
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! ports.sent().empty(); }, 5000)) << "nothing reached the device";

@@ -34,6 +34,10 @@ sleep "${RESIZE_SETTLE_SECONDS:-1}"  # Window.wine.sh allows more: see there
 size=$(window_size "$id")
 [ "$size" = "650x400" ] || fail "a resize request changed the window to $size"
 
+# The scripts that wait for a colour of the update button take a window they cannot picture for
+# a failure, never for a colour.
+! DISPLAY=:none update_button_colour "$id" >/dev/null 2>&1 || fail "a window that could not be pictured gave the update button a colour"
+
 timeout 20 "$binary"
 status=$?
 [ "$status" -eq 0 ] || fail "a second start ended with status $status, expected 0"

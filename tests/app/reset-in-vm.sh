@@ -73,7 +73,7 @@ window-mid-pass|window-idle)
         # The idle watch looks every 300 ms; the guest is slow.
         sleep 4
         import -window "$id" "$shots/vm-device-reset-idle.png"
-        update_button_is_green "$id" && fail "the update button is still green after the device reset"
+        [ "$(update_button_colour "$id")" = red ] || fail "the update button is not red after the device reset"
 
         # Pressed anyway, a reset device must not be written to as if it were connected.
         press_update "$id"

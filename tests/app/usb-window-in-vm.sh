@@ -47,13 +47,16 @@ bar_fill_after()
     echo $((bytes * BAR_INSIDE_WIDTH / size))
 }
 
-# until_noticed: returns once the update button is no longer green: the window has taken the
-# device for gone (after a pass, once the pass has ended). The kernel may keep a card whose raw
-# MIDI buffer still drains for 10 s before it removes its port.
+# until_noticed: returns once the update button is red: the window has taken the device for
+# gone (after a pass, once the pass has ended). The kernel may keep a card whose raw MIDI buffer
+# still drains for 10 s before it removes its port. A window that cannot be pictured is no
+# notice: the step fails.
 until_noticed()
 {
+    local colour
     for _ in $(seq 1 300); do
-        update_button_is_green "$id" || return 0
+        colour=$(update_button_colour "$id") || fail "the window could not be pictured while waiting for it to notice"
+        [ "$colour" != red ] || return 0
         sleep 0.1
     done
     fail "the window did not notice in 30 s that the USB device went"

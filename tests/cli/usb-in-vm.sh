@@ -230,6 +230,8 @@ slow-pulled)
     export SLOW_USB_MIDI_DEVICE=$(dirname "$check")/slow-usb-midi-device SLOW_USB_MIDI_DIR=$PWD/slow-device
     export SLOW_USB_MIDI_RATE=2500
     slow_state=/run/usb-midi-gadget udc_file=/sys/kernel/config/usb_gadget/pedal-slow/UDC
+    # An entry named as the gadget's function must not change where the gadget mounts it.
+    mkdir -p slow
     port=$("$gadget" plug --slow "Ruvudadud Slow Pedal") || fail "the slow USB device was not plugged in"
     received=$("$gadget" received)
     # An opening message (9 bytes), 30 data messages (599 bytes each), a closing one (9 bytes).

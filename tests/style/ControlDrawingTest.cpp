@@ -31,8 +31,8 @@ namespace
         while (i + 1 < stops.size() && t > stops[i].first)
             ++i;
 
-        const auto [p1, c1] = stops[i - 1];
-        const auto [p2, c2] = stops[i];
+        const auto p1 = stops[i - 1].first, p2 = stops[i].first;
+        const auto c1 = stops[i - 1].second, c2 = stops[i].second;
         const auto f = (float) juce::jlimit (0.0, 1.0, (t - p1) / (p2 - p1));
         const auto mix = [f] (float a, float b) { return a + (b - a) * f; };
 

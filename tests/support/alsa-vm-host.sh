@@ -1,6 +1,9 @@
 # On the host, around tools/alsa-vm (sourced, not run): the tests and the benchmark that run
 # something in the VM share these.
 
+# The crops of the window that the tests read.
+. "$(dirname "${BASH_SOURCE[0]}")/window-points.sh"
+
 # vm_unusable_reason BUILD-DIR: prints why the VM cannot be used here, or nothing.
 vm_unusable_reason()
 {
@@ -77,12 +80,12 @@ read_text()
     rm -f "$large"
 }
 
-# expect_status PNG TEXT: the window's status line says TEXT; ends the test otherwise. The status
-# line is the label at (10, 192) in the panel, 528 x 23; the panel at (4, 30).
+# expect_status PNG TEXT: the window's status line (STATUS_CROP) says TEXT; ends the test
+# otherwise.
 expect_status()
 {
     local seen
-    seen=$(read_text "$1" 540x27+10+220)
+    seen=$(read_text "$1" "$STATUS_CROP")
     echo "status-read $1: $seen"
     case $seen in
         *"$2"*) ;;
@@ -96,12 +99,12 @@ expect_failed_status()
     expect_status "$1" "Update failed: the device was disconnected"
 }
 
-# expect_selector_disconnected PNG: the output selector shows that no device is open; ends the
-# test otherwise. The selector is at (10, 125) in the panel, 622 x 30.
+# expect_selector_disconnected PNG: the output selector (SELECTOR_WIDE_CROP) shows that no device
+# is open; ends the test otherwise.
 expect_selector_disconnected()
 {
     local seen
-    seen=$(read_text "$1" 626x34+12+153)
+    seen=$(read_text "$1" "$SELECTOR_WIDE_CROP")
     echo "selector-read $1: $seen"
     case $seen in
         *Disconnected*) ;;

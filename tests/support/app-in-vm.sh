@@ -12,9 +12,7 @@ start_guest_display()
     require_display
 }
 
-# Window-relative positions: a 4-pixel frame and the 26-pixel title bar put the panel at (4, 30).
-# The output selector is at (10, 125) in the panel, 622 x 30; the update button at (538, 215),
-# 94 x 30; the close button is the title bar's first round button.
+# Window-relative positions and crops come from window-points.sh (through x11.sh).
 
 # choose_output WINDOW-ID CHECK-PROGRAM DEVICE-NAME [SCREENSHOT]: picks the device as a person
 # does: click the selector, wait until its list is on the screen, then the keys; then the
@@ -128,13 +126,13 @@ wait_for_window_gone()
     return 1
 }
 
-# selector_text WINDOW-ID: the output selector's text as tesseract reads it (the selector at
-# (10, 125) in the panel, 622 x 30; the panel at (4, 30)), enlarged three times.
+# selector_text WINDOW-ID: the output selector's text as tesseract reads it (SELECTOR_CROP in
+# window-points.sh), enlarged three times.
 selector_text()
 {
     local large
     large=$(mktemp --suffix=.png)
-    import -window "$1" -crop 622x30+14+155 +repage -colorspace Gray -resize 300% "$large"
+    import -window "$1" -crop "$SELECTOR_CROP" +repage -colorspace Gray -resize 300% "$large"
     tesseract "$large" - 2>/dev/null | tr '\n' ' '
     rm -f "$large"
 }
@@ -143,15 +141,6 @@ selector_text()
 letters_of()
 {
     printf '%s' "$1" | tr -c -d '[:alpha:]' | tr '[:upper:]' '[:lower:]'
-}
-
-# update_button_is_green WINDOW-ID: the button turns green once a device is open (its body
-# 7ebf7e against ff7e7e), read left of its text.
-update_button_is_green()
-{
-    local rg
-    rg=$(import -window "$1" -crop 1x1+560+260 +repage -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*g)]" info:) || return 1
-    awk -v rg="$rg" 'BEGIN { split (rg, c, " "); exit !(c[2] > c[1]) }'
 }
 
 # bar_fill PNG: how many pixels of the progress bar are filled in a picture of the window: the

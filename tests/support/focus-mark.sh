@@ -1,6 +1,6 @@
 # Reading the keyboard-focus mark from the real binary's windows (sourced after x11.sh, not
 # run). The mark is a blue ring just inside a control's edge; it is read on the top edge's
-# middle, window-relative (a 4-pixel frame and the 26-pixel title bar put the panel at (4, 30)).
+# middle, at the *_MARK points of window-points.sh (through x11.sh).
 
 # key NAME: one key to the focused window, then time for the window to follow.
 key()
@@ -9,20 +9,34 @@ key()
     sleep 0.7
 }
 
-# mark_shown WINDOW-ID CONTROL: true if the mark shows on the control (selector, update, help,
-# or text, the help window's text).
+# mark_shown WINDOW-ID CONTROL: status 0 if the mark shows on the control (selector, update,
+# help, or text, the help window's text), 1 if it does not, 2 (saying so) when the window cannot
+# be pictured, which is neither.
 mark_shown()
 {
-    local id=$1 x y rgb
+    local id=$1 point x y rgb
     case $2 in
-        selector) x=325 y=158 ;;  # the selector at (10, 105 + 20) in the panel, 622 x 30; ring row 3
-        update) x=589 y=247 ;;    # the update button at (538, 215), 94 x 30; ring row 2
-        help) x=589 y=34 ;;       # Help at (538, 2), 94 x 30; ring row 2
-        text) x=275 y=31 ;;       # the help text fills the help window's content; ring row 1
+        selector) point=$SELECTOR_MARK ;;
+        update) point=$UPDATE_MARK ;;
+        help) point=$HELP_MARK ;;
+        text) point=$HELP_TEXT_MARK ;;
         *) fail "no such control: $2" ;;
     esac
-    rgb=$(import -window "$id" -crop "1x1+$x+$y" +repage -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*b)]" info:) || return 1
+    read -r x y <<<"$point"
+    if ! rgb=$(timeout 10 import -window "$id" -crop "1x1+$x+$y" +repage -depth 8 \
+                   -format "%[fx:int(255*r)] %[fx:int(255*b)]" info:) || [ -z "$rgb" ]; then
+        echo "the $2 could not be pictured (window $id)" >&2
+        return 2
+    fi
     awk -v rgb="$rgb" 'BEGIN { split (rgb, c, " "); exit !(c[2] - c[1] > 40) }'
+}
+
+# mark_hidden WINDOW-ID CONTROL: true only if the control is pictured without the mark.
+mark_hidden()
+{
+    local status=0
+    mark_shown "$@" || status=$?
+    [ "$status" -eq 1 ]
 }
 
 # wait_for_mark WINDOW-ID CONTROL SECONDS: true once the mark shows on the control; a busy guest

@@ -115,3 +115,27 @@ start_app()
     app=$!
     id=$(wait_for_window "$APP_TITLE" 20 "$app") || fail "no window titled \"$APP_TITLE\""
 }
+
+# update_button_colour WINDOW-ID: "green" or "red", the update button's body (7ebf7e once a
+# device is open, ff7e7e while none is) at UPDATE_PROBE (window-points.sh); fails, saying so,
+# when the window cannot be pictured, which is neither.
+update_button_colour()
+{
+    local rg probe_x probe_y
+    read -r probe_x probe_y <<<"$UPDATE_PROBE"
+    if ! rg=$(timeout 10 import -window "$1" -crop "1x1+$probe_x+$probe_y" +repage -depth 8 \
+                  -format "%[fx:int(255*r)] %[fx:int(255*g)]" info:) || [ -z "$rg" ]; then
+        echo "the update button could not be pictured (window $1)" >&2
+        return 1
+    fi
+    awk -v rg="$rg" 'BEGIN { split (rg, c, " "); print (c[2] > c[1] ? "green" : "red") }'
+}
+
+# update_button_is_green WINDOW-ID: the button turns green once a device is open. Status 1 when
+# it is red, 2 when the window could not be pictured.
+update_button_is_green()
+{
+    local colour
+    colour=$(update_button_colour "$1") || return 2
+    [ "$colour" = green ]
+}

@@ -39,13 +39,14 @@ cli_scenario()
 # after the look before it began (the pull itself, when the first look found it).
 pull_and_time()
 {
-    local pulled look_start previous_start look_end
+    local pulled look_start previous_start look_end colour
     pulled=${EPOCHREALTIME/./}
     "$gadget" unplug || fail "unplug failed"
     previous_start=$pulled
     for _ in $(seq 1 600); do
         look_start=${EPOCHREALTIME/./}
-        if ! update_button_is_green "$id"; then
+        colour=$(update_button_colour "$id") || fail "the window could not be pictured"
+        if [ "$colour" = red ]; then
             look_end=${EPOCHREALTIME/./}
             echo "$1 $(( (look_end - pulled) / 1000 )) $(( (previous_start - pulled) / 1000 ))"
             return
