@@ -44,7 +44,7 @@ namespace
         const juce::MidiDeviceInfo a { "A", "a-0" }, b { "B", "b-0" };
         Record recordA, recordB;
         std::function<void()> duringWait = [] {};
-        bool answer = true;
+        DeliveryOutcome answer = DeliveryOutcome::delivered;
 
     private:
         class Port final : public MidiOutputPort
@@ -62,7 +62,7 @@ namespace
             bool isConnected() override { return record.connected; }
             void startDeliveryCount() override { ++record.countsStarted; }
 
-            bool waitUntilDelivered (const std::function<bool()>& shouldStop) override
+            DeliveryOutcome waitUntilDelivered (const std::function<bool()>& shouldStop) override
             {
                 ++record.waits;
                 std::exchange (ports.duringWait, [] {}) ();
@@ -83,24 +83,26 @@ namespace
 }
 
 // Only the output that was open when the wait began can deliver: one replaced or closed during
-// the wait is told to stop, and what it answers then does not count.
+// the wait is told to stop, and what it answers then does not count (the device has gone). What
+// the one open throughout answers is passed on as it is.
 TEST (MidiDeviceLinkDelivery, OnlyTheOutputOpenThroughoutTheWaitDelivers)
 {
     struct Case
     {
         const char* name;
-        bool answer;
+        DeliveryOutcome answer;
         std::function<void (MidiDeviceLink&, ScriptedPorts&)> duringWait;
-        bool delivered;
+        DeliveryOutcome outcome;
         bool told;
     };
 
     const Case cases[] {
-        { "the port delivers", true, nullptr, true, false },
-        { "the port does not", false, nullptr, false, false },
-        { "replaced by another device", true, [] (MidiDeviceLink& link, ScriptedPorts& ports) { link.openOutput (ports.b); }, false, true },
-        { "opened afresh on the same device", true, [] (MidiDeviceLink& link, ScriptedPorts& ports) { link.openOutput (ports.a); }, false, true },
-        { "closed", true, [] (MidiDeviceLink& link, ScriptedPorts&) { link.closeOutput(); }, false, true },
+        { "the port delivers", DeliveryOutcome::delivered, nullptr, DeliveryOutcome::delivered, false },
+        { "the port cannot confirm it", DeliveryOutcome::unconfirmed, nullptr, DeliveryOutcome::unconfirmed, false },
+        { "the device stopped taking data", DeliveryOutcome::stalled, nullptr, DeliveryOutcome::stalled, false },
+        { "replaced by another device", DeliveryOutcome::delivered, [] (MidiDeviceLink& link, ScriptedPorts& ports) { link.openOutput (ports.b); }, DeliveryOutcome::deviceGone, true },
+        { "opened afresh on the same device", DeliveryOutcome::delivered, [] (MidiDeviceLink& link, ScriptedPorts& ports) { link.openOutput (ports.a); }, DeliveryOutcome::deviceGone, true },
+        { "closed", DeliveryOutcome::delivered, [] (MidiDeviceLink& link, ScriptedPorts&) { link.closeOutput(); }, DeliveryOutcome::deviceGone, true },
     };
 
     for (const auto& c : cases)
@@ -113,7 +115,7 @@ TEST (MidiDeviceLinkDelivery, OnlyTheOutputOpenThroughoutTheWaitDelivers)
         if (c.duringWait != nullptr)
             ports.duringWait = [&] { c.duringWait (link, ports); };
 
-        EXPECT_EQ (link.waitUntilDelivered (never), c.delivered) << c.name;
+        EXPECT_EQ (link.waitUntilDelivered (never), c.outcome) << c.name;
         EXPECT_EQ (ports.recordA.waits, 1) << c.name;
         EXPECT_EQ (ports.recordA.sawStop, c.told) << c.name;
     }
@@ -124,7 +126,7 @@ TEST (MidiDeviceLinkDelivery, WithNoOutputOpenNothingIsDeliveredAndAStopIsPassed
     ScriptedPorts ports;
     MidiDeviceLink link (ports);
     link.startDeliveryCount();
-    EXPECT_FALSE (link.waitUntilDelivered (never));
+    EXPECT_EQ (link.waitUntilDelivered (never), DeliveryOutcome::deviceGone);
 
     ASSERT_TRUE (link.openOutput (ports.a));
     link.waitUntilDelivered ([] { return true; });
@@ -155,10 +157,10 @@ TEST (HeadlessTransport, ForwardsEachCallToTheLinksOpenOutput)
     EXPECT_EQ (ports.recordB.sent, std::vector<std::uint8_t> (std::begin (message), std::end (message)));
     EXPECT_EQ (ports.recordB.countsStarted, 1);
 
-    ports.answer = false;
-    EXPECT_FALSE (transport.WaitUntilDelivered (never));
-    ports.answer = true;
-    EXPECT_TRUE (transport.WaitUntilDelivered (never));
+    ports.answer = DeliveryOutcome::bytesDropped;
+    EXPECT_EQ (transport.WaitUntilDelivered (never), DeliveryOutcome::bytesDropped);
+    ports.answer = DeliveryOutcome::delivered;
+    EXPECT_EQ (transport.WaitUntilDelivered (never), DeliveryOutcome::delivered);
     EXPECT_FALSE (ports.recordB.sawStop);
     transport.WaitUntilDelivered ([] { return true; });
     EXPECT_TRUE (ports.recordB.sawStop) << "the sender's stop reached the port's wait";
