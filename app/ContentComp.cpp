@@ -293,12 +293,7 @@ void ContentComp::buttonClicked (juce::Button* button)
     if (button == updateButton.get())
     {
         if (midiInterface->IsConnected())
-        {
-            progress = 0.0;
-            progressPolling->follow();
-            protocol->Upload();
-            updateButton->setEnabled (false);
-        }
+            startUpdateUnlessOthersSend();
         else
         {
             MessageBox::show (juce::MessageBoxIconType::WarningIcon, {}, "Please select an output device:");
@@ -311,10 +306,74 @@ void ContentComp::buttonClicked (juce::Button* button)
     }
 }
 
+const char* const ContentComp::otherSendersTitle = "Another program is sending to the pedal";
+const char* const ContentComp::startAnywayText = "Start anyway";
+
+void ContentComp::startUpdateUnlessOthersSend()
+{
+    const auto others = midiInterface->OtherSenders();
+
+    if (others.isEmpty())
+    {
+        startUpdate();
+        return;
+    }
+
+    // Not pressed again while the box is up; what is known when it is answered decides.
+    updateButton->setEnabled (false);
+
+    const auto message = MidiPorts::otherSendersSentence (midiInterface->getOpenOutputName(), others)
+                         + ".\n\nTheir messages would go out between the firmware's and can spoil the update. "
+                           "Quit them or disconnect them first.";
+
+    MessageBox::askToGoOn (juce::MessageBoxIconType::WarningIcon, otherSendersTitle, message, startAnywayText,
+                           [safeThis = SafePointer<ContentComp> (this)] (bool goOn)
+                           {
+                               if (safeThis == nullptr)
+                                   return;
+
+                               if (goOn && safeThis->midiInterface->IsConnected() && ! safeThis->isUpdateRunning())
+                                   safeThis->startUpdate();
+                               else if (! safeThis->isUpdateRunning())
+                                   safeThis->setUpdateButtonState (safeThis->midiInterface->IsConnected());
+                           });
+}
+
+void ContentComp::startUpdate()
+{
+    progress = 0.0;
+    progressPolling->follow();
+    protocol->Upload();
+    updateButton->setEnabled (false);
+}
+
+void ContentComp::showWhyNotOpened()
+{
+    // Said in the status line, which the next pass's words replace; the next pick clears it.
+    const auto why = midiInterface->IsConnected() ? juce::String() : midiInterface->WhyNotConnected();
+
+    if (why.isNotEmpty())
+    {
+        if (textBeforeFailure.isEmpty())
+            textBeforeFailure = progressLabel->getText();
+
+        progressLabel->setText ("Update progress: " + why + "; quit it and pick the device again", juce::dontSendNotification);
+        progressBar->setDescription (progressLabel->getText());
+    }
+    else if (textBeforeFailure.isNotEmpty())
+    {
+        progressLabel->setText (textBeforeFailure, juce::dontSendNotification);
+        progressBar->setDescription (textBeforeFailure);
+        textBeforeFailure = {};
+    }
+}
+
 void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == midiInterface.get())
     {
+        showWhyNotOpened();
+
         const bool uploadUnderWay = progress != 0.0 && progress != ProtocolBaseClass::Done && protocol->isPassRunning();
         midiInterface->setEnabled (! (uploadUnderWay && midiInterface->isEnabled()));
         setUpdateButtonState (midiInterface->IsConnected());
@@ -338,6 +397,7 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         }
 
         const auto status = "Update progress: " + protocol->getProgressText();
+        textBeforeFailure = {};
 
         if (status != progressLabel->getText())
         {

@@ -72,6 +72,10 @@ public:
     static const juce::Colour readyColour;     // a device is open
     static const juce::Colour notReadyColour;  // none is
 
+    /** The box that asks before an update while other programs send to the device. */
+    static const char* const otherSendersTitle;
+    static const char* const startAnywayText;
+
     /** Where the controls go, in pixels of the panel. The tests' click points
         (tests/support/window-points.sh) are held to these.
     */
@@ -93,6 +97,9 @@ public:
 private:
     void setUpKeyboardAndScreenReaders();
     void setUpdateButtonState (bool connected);
+    void startUpdateUnlessOthersSend();
+    void startUpdate();
+    void showWhyNotOpened();
     void useImage (std::unique_ptr<FirmwareBaseClass> image);
 
     std::unique_ptr<DoravHelpWindowClass> helpWindow;
@@ -108,6 +115,7 @@ private:
     std::unique_ptr<juce::Label> step1Label;
     std::unique_ptr<juce::Label> step2Label;
     std::unique_ptr<FirmwareBaseClass> firmware;
+    juce::String textBeforeFailure;  // the status line's text while it says why a device did not open
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComp)
 };

@@ -42,6 +42,8 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
             take (Action::info);
         else if (arg == "-y" || arg == "--yes")
             result.assumeYes = true;
+        else if (arg == "--ignore-other-senders")
+            result.ignoreOtherSenders = true;
         else if (arg == "-w" || arg == "--write")
         {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
@@ -88,6 +90,9 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
     if (result.assumeYes && result.action != Action::write)
         return usageError ("--yes only goes with --write");
 
+    if (result.ignoreOtherSenders && result.action != Action::write)
+        return usageError ("--ignore-other-senders only goes with --write");
+
     if (result.imageFile.isNotEmpty() && result.action != Action::write && result.action != Action::info)
         return usageError ("--image only goes with --info and --write");
 
@@ -101,6 +106,7 @@ const std::vector<CommandLine::Option>& CommandLine::options()
         { "-i", "--info",    "",       "show the image's messages, bytes, product, version and manufacturer ID" },
         { "-w", "--write",   "DEVICE", "write the image to the output of that name or number (see --list)" },
         { "-y", "--yes",     "",       "do not ask before writing" },
+        { "",   "--ignore-other-senders", "", "write even while other programs are connected to send to the device" },
         { "",   "--image",   "FILE",   "use the firmware image in FILE (.syx) instead of the built-in one; checked before anything is sent" },
         { "-h", "--help",    "",       "show this text" },
         { "",   "--version", "",       "show the program's version" },
@@ -122,6 +128,7 @@ const std::vector<CommandLine::Status>& CommandLine::exitStatuses()
         { ExitStatus::noMidiSystem,   "the system's MIDI service could not be opened; nothing was sent" },
         { ExitStatus::imageFileUnreadable, "the image file given with --image is missing or cannot be read; nothing was sent" },
         { ExitStatus::imageFileRefused, "the image file given with --image is not a firmware image for the pedal; nothing was sent" },
+        { ExitStatus::otherSenders,   "other programs are connected to send to the device (named on standard error) and --ignore-other-senders was not given; nothing was sent" },
         { ExitStatus::internalError,  "the write ended in a way this program does not know (a fault of the program)" },
         { ExitStatus::interrupted,    "stopped by Ctrl+C (SIGINT)" },
         { ExitStatus::terminated,     "stopped by SIGTERM" },
@@ -141,7 +148,7 @@ juce::String CommandLine::helpText()
     line ("Usage:");
     line ("  " + name + " --list                 list the MIDI outputs, numbered as the window numbers them");
     line ("  " + name + " [--image FILE] --info  show the image's facts; sends nothing");
-    line ("  " + name + " [--image FILE] --write DEVICE [--yes]");
+    line ("  " + name + " [--image FILE] --write DEVICE [--yes] [--ignore-other-senders]");
     line ("                                       write the image to DEVICE (its name or number)");
     line ("  " + name + " --help | --version");
     line ({});

@@ -23,6 +23,7 @@ struct CommandLine
     juce::String device;        // the output's name or number, for write
     juce::String imageFile;     // the image to use instead of the built-in one; empty: built-in
     bool assumeYes = false;     // write without asking
+    bool ignoreOtherSenders = false;  // write even while other programs send to the device
     juce::String error;         // one sentence, when action is none
 
     static CommandLine parse (const juce::StringArray& arguments);

@@ -15,6 +15,7 @@ enum class ExitStatus
     noMidiSystem = 7,
     imageFileUnreadable = 8,
     imageFileRefused = 9,
+    otherSenders = 12,
     internalError = 70,   // as sysexits.h's EX_SOFTWARE
     interrupted = 130,    // 128 + SIGINT, as shells report it
     terminated = 143      // 128 + SIGTERM

@@ -9,6 +9,7 @@ set (RUVUDADUD_PLATFORM_SOURCES
     cli/ProcessConsolePosix.cpp
     firmware/RegularFilePosix.cpp
     protocol/PacingWaitPosix.cpp
+    transport/SequencerNoticesLinux.cpp
     transport/SystemMidiLinux.cpp)
 set (RUVUDADUD_PLATFORM_TEST_SOURCES
     tests/app/InstanceHandOverLinuxTest.cpp

@@ -17,10 +17,22 @@ namespace MessageBox
         juce::MessageBoxIconType icon;
         juce::String title;
         juce::String message;
+        juce::String goOnText;                 // askToGoOn's: the button that goes on
+        std::function<void (bool)> answer;     // askToGoOn's: call it as the person would
     };
 
     /** Message thread only. */
     void show (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+
+    /** The text of the button that does not go on; it is the default (Return and Escape). */
+    extern const char* const doNotStartText;
+
+    /** Asks without waiting: a box with doNotStartText (the default) and goOnText. answered is
+        called later on the message thread, true only when goOnText was pressed. Message thread
+        only.
+    */
+    void askToGoOn (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                    const juce::String& goOnText, std::function<void (bool)> answered);
 
     /** While one exists, boxes go to it instead of the screen. */
     class ScopedCapture final
@@ -36,6 +48,8 @@ namespace MessageBox
         ScopedCapture* previous;
 
         friend void show (juce::MessageBoxIconType, const juce::String&, const juce::String&);
+        friend void askToGoOn (juce::MessageBoxIconType, const juce::String&, const juce::String&,
+                               const juce::String&, std::function<void (bool)>);
         JUCE_DECLARE_NON_COPYABLE (ScopedCapture)
     };
 }

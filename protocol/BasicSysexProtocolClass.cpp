@@ -152,7 +152,13 @@ void BasicSysexProtocolClass::run()
             bytesSent += length;
         }
 
-        PacingWait::waitUntil (sendTime + PacingWait::pauseAfter (length));
+        // A device whose end the system announces gets nothing more: the pass ends now rather
+        // than after the pause.
+        if (PacingWait::waitUntilOrEnded (sendTime + PacingWait::pauseAfter (length), [this] { return interface->EndAnnounced(); }))
+        {
+            deviceLost = true;
+            break;
+        }
 
         // Handed over is not delivered: behind a slow link the last bytes may still be queued
         // in the computer, and a device that goes now never gets them.

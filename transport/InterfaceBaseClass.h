@@ -66,6 +66,23 @@ public:
         return true;
     }
 
+    /** True once the system has announced that the open output's device has gone or our
+        connection to it has ended; a sender may end its pause at once then. Any thread; never
+        waits. A transport whose system announces nothing answers false.
+    */
+    virtual bool EndAnnounced() { return false; }
+
+    /** The other programs that send to the open output's device, by name; their messages would
+        go out between an image's. Asked before a pass, not during one. Empty where the system
+        cannot tell.
+    */
+    virtual juce::StringArray OtherSenders() { return {}; }
+
+    /** Why the chosen output could not be opened, where the system said so (another program
+        holds it); empty otherwise.
+    */
+    virtual juce::String WhyNotConnected() { return {}; }
+
     /** False for a transport that is never on a screen: a sender then leaves its enabled state
         alone and never needs the message thread for it.
     */

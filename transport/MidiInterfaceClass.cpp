@@ -246,6 +246,21 @@ bool MidiInterfaceClass::WaitUntilDelivered (const std::function<bool()>& should
     return link.waitUntilDelivered (shouldStop);
 }
 
+bool MidiInterfaceClass::EndAnnounced()
+{
+    return link.outputEndAnnounced();
+}
+
+juce::StringArray MidiInterfaceClass::OtherSenders()
+{
+    return link.otherSenders();
+}
+
+juce::String MidiInterfaceClass::WhyNotConnected()
+{
+    return link.whyOutputNotOpened();
+}
+
 bool MidiInterfaceClass::closeIfGone (Side side)
 {
     const auto gone = side == Side::output ? link.outputHasGone() : link.inputHasGone();
