@@ -51,10 +51,10 @@ namespace SequencerNotices
             sender.address = *snd_seq_query_subscribe_get_addr (query);
 
             if (snd_seq_get_any_client_info (seq, sender.address.client, clientInfo) >= 0)
-                sender.clientName = juce::String::fromUTF8 (snd_seq_client_info_get_name (clientInfo));
+                sender.clientName = juce::String::fromUTF8 (snd_seq_client_info_get_name (clientInfo)).trim();
 
             if (snd_seq_get_any_port_info (seq, sender.address.client, sender.address.port, portInfo) >= 0)
-                sender.portName = juce::String::fromUTF8 (snd_seq_port_info_get_name (portInfo));
+                sender.portName = juce::String::fromUTF8 (snd_seq_port_info_get_name (portInfo)).trim();
 
             senders.push_back (sender);
             snd_seq_query_subscribe_set_index (query, snd_seq_query_subscribe_get_index (query) + 1);

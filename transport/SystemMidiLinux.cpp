@@ -282,10 +282,11 @@ std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceIn
     snd_seq_port_info_alloca (&portInfo);
 
     // Connecting to a card's port opens the card's raw MIDI device, which is busy while another
-    // program has it open directly.
+    // program has it open directly: the kernel answers EAGAIN there (EBUSY to a program that
+    // opens the device itself without waiting).
     const auto connected = port < 0 ? port : snd_seq_connect_to (seq, port, device.client, device.port);
 
-    if (connected == -EBUSY)
+    if (connected == -EBUSY || connected == -EAGAIN)
         whyNot = MidiPorts::heldByAnotherProgram (info.name);
 
     if (connected < 0
