@@ -162,7 +162,11 @@ juce::String CommandLine::helpText()
         if (juce::String (option.argument).isNotEmpty())
             forms << " " << option.argument;
 
-        line ("  " + forms.paddedRight (' ', 20) + option.summary);
+        // A form too long for the column gets a line of its own.
+        if (forms.length() >= 20)
+            line ("  " + forms + "\n" + juce::String().paddedRight (' ', 22) + option.summary);
+        else
+            line ("  " + forms.paddedRight (' ', 20) + option.summary);
     }
 
     line ({});

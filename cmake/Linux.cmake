@@ -15,7 +15,8 @@ set (RUVUDADUD_PLATFORM_TEST_SOURCES
     tests/app/InstanceHandOverLinuxTest.cpp
     tests/app/QueuedInputWatchLinuxTest.cpp
     tests/firmware/FirmwareFormFilePosixTest.cpp
-    tests/protocol/EarlyWakeUpPosixTest.cpp)
+    tests/protocol/EarlyWakeUpPosixTest.cpp
+    tests/transport/SequencerNoticesLinuxTest.cpp)
 set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimePosix.cpp)
 set (RUVUDADUD_IMAGE_LIBRARIES juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 set (RUVUDADUD_PACKAGING_RULES cmake/Install.cmake)

@@ -60,6 +60,8 @@ public:
         ++presenceChecks;
         return present.load();
     }
+    bool EndAnnounced() override { return endAnnounced.load(); }
+
     void StartDeliveryCount() override
     {
         deliveryCountStartedAtTx = (int) getTxCount();
@@ -120,6 +122,9 @@ public:
     /** What IsDevicePresent answers (any thread may change it), and how often it was asked. */
     std::atomic<bool> present { true };
     std::atomic<int> presenceChecks { 0 };
+
+    /** What EndAnnounced answers: the system has said the device's end (any thread). */
+    std::atomic<bool> endAnnounced { false };
 
     /** What WaitUntilDelivered answers, and whether it holds the sender until this turns false.
         The Tx count when StartDeliveryCount and WaitUntilDelivered were last called (-1: never),
