@@ -96,9 +96,7 @@ std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceIn
 
         if (opened != MMSYSERR_NOERROR)
         {
-            // The classic output is exclusive: one program at a time.
-            if (opened == MMSYSERR_ALLOCATED)
-                whyNot = MidiPorts::heldByAnotherProgram (info.name);
+            whyNot = WinmmOutputPort::whyNotOpened (opened, info.name);
 
             return {};
         }
