@@ -5,12 +5,15 @@
 # the command that pulls it (which takes about 0.5 s under emulation).
 #   notice-bench-in-vm.sh <build-dir> <binary> <runs>
 #
-# - "notice-cli-mid-pass MS": the command-line program writing the built-in image, pulled 3 s in:
-#   the kernel's disconnect to the program's exit.
-# - "notice-window-idle MS" and "notice-window-mid-pass MS": the window, the device picked and
-#   idle, or 3 s into a pass: the kernel's disconnect to the window having closed its output (its
-#   sequencer client gone from /proc/asound/seq/clients, which it does as it shows the device
-#   gone), read every millisecond or so with shell builtins alone.
+# - "notice-cli-mid-pass MS PORT-MS": the command-line program writing the built-in image, pulled
+#   3 s in: the kernel's disconnect to the program's exit.
+# - "notice-window-idle MS PORT-MS" and "notice-window-mid-pass MS PORT-MS": the window, the
+#   device picked and idle, or 3 s into a pass: the kernel's disconnect to the window having
+#   closed its output (its sequencer client gone from /proc/asound/seq/clients, which it does as
+#   it shows the device gone).
+# PORT-MS is the kernel's own part: its disconnect to the device's sequencer client gone from the
+# same list, which is when the sequencer announces the port's end. The list is read every
+# millisecond or so with shell builtins alone.
 set -u
 build=$1 binary=$2 runs=$3
 here=$(cd "$(dirname "$0")" && pwd -P)
@@ -23,6 +26,7 @@ check="$build/midi-through-check"
 gadget="$top/tools/alsa-vm/usb-midi-gadget"
 pedal="Ruvudadud Test Pedal"
 client='"Ruvudadud by zavuded" '
+device_client="\"$pedal\" "
 
 # kernel_offset_us: the wall clock (µs) less the kernel log's clock (µs), from a line of our own
 # in the log written at a known wall-clock time.
@@ -51,14 +55,51 @@ disconnect_us()
     echo $(( ${line/./} + offset ))
 }
 
-# client_present: our sequencer client (not its notices client) is listed.
-client_present()
+# clients_present: sets ours and device to yes or no: our sequencer client (not its notices
+# client) and the device's are listed.
+clients_present()
 {
     local entry
+    ours=no device=no
     while read -r entry; do
-        [[ $entry == *"$client"* ]] && return 0
+        [[ $entry == *"$client"* ]] && ours=yes
+        [[ $entry == *"$device_client"* ]] && device=yes
     done < /proc/asound/seq/clients
-    return 1
+}
+
+# watch_pull UNTIL: pulls the device in the background and reads the list until UNTIL (a command)
+# succeeds, noting when the device's client went (sets port_gone) and when UNTIL first held (sets
+# done_at); then waits for the pull.
+watch_pull()
+{
+    local unplug
+    port_gone= done_at=
+    "$gadget" unplug &
+    unplug=$!
+    exec {nap}<> <(:)
+    for _ in $(seq 1 30000); do
+        clients_present
+        [ -n "$port_gone" ] || [ "$device" = yes ] || port_gone=${EPOCHREALTIME/./}
+        if $1; then done_at=${EPOCHREALTIME/./}; break; fi
+        read -r -t 0.001 -u "$nap" _
+    done
+    exec {nap}<&-
+    wait "$unplug" || fail "unplug failed"
+}
+
+window_closed_it() { [ "$ours" = no ]; }
+cli_ended() { [ -s ended.txt ]; }
+
+# report KEY END-US: the line for one run, from the kernel's disconnect.
+report()
+{
+    local pulled
+    pulled=$(disconnect_us "$log") || fail "no disconnect in the kernel's log"
+    if [ -n "$2" ]; then
+        echo "$1 $(( ($2 - pulled) / 1000 )) $(( (${port_gone:-$2} - pulled) / 1000 ))"
+    else
+        echo "$1 none"
+    fi
 }
 
 offset=$(kernel_offset_us)
@@ -71,11 +112,10 @@ for _ in $(seq 1 "$runs"); do
     pid=$!
     sleep 3
     log=$(dmesg | wc -l)
-    "$gadget" unplug || fail "unplug failed"
+    watch_pull cli_ended
     wait "$pid"
-    pulled=$(disconnect_us "$log") || fail "no disconnect in the kernel's log"
     grep -q 'went away' err.txt || { cat out.txt err.txt; fail "the write did not say the device went away"; }
-    echo "notice-cli-mid-pass $(( ($(cat ended.txt) - pulled) / 1000 ))"
+    report notice-cli-mid-pass "$(cat ended.txt)"
 done
 
 # --- the window, idle and mid-pass ----------------------------------------------------------------
@@ -94,24 +134,11 @@ for phase in idle mid-pass; do
         else
             sleep 2
         fi
-        client_present || fail "the window's sequencer client is not listed with the device open"
+        clients_present
+        [ "$ours" = yes ] && [ "$device" = yes ] || fail "the window's or the device's sequencer client is not listed with the device open"
         log=$(dmesg | wc -l)
-        "$gadget" unplug &
-        unplug=$!
-        gone=
-        exec {nap}<> <(:)
-        for _ in $(seq 1 20000); do
-            client_present || { gone=${EPOCHREALTIME/./}; break; }
-            read -r -t 0.001 -u "$nap" _
-        done
-        exec {nap}<&-
-        wait "$unplug" || fail "unplug failed"
-        pulled=$(disconnect_us "$log") || fail "no disconnect in the kernel's log"
-        if [ -n "$gone" ]; then
-            echo "notice-window-$phase $(( (gone - pulled) / 1000 ))"
-        else
-            echo "notice-window-$phase none"
-        fi
+        watch_pull window_closed_it
+        report "notice-window-$phase" "$done_at"
         sleep 1
     done
 done
