@@ -322,7 +322,8 @@ void ContentComp::startUpdateUnlessOthersSend()
     // Not pressed again while the box is up; what is known when it is answered decides.
     updateButton->setEnabled (false);
 
-    const auto message = MidiPorts::otherSendersSentence (midiInterface->getOpenOutputName(), others)
+    const auto sentence = MidiPorts::otherSendersSentence (midiInterface->getOpenOutputName(), others);
+    const auto message = sentence.substring (0, 1).toUpperCase() + sentence.substring (1)
                          + ".\n\nTheir messages would go out between the firmware's and can spoil the update. "
                            "Quit them or disconnect them first.";
 

@@ -39,7 +39,7 @@ TEST_F (OtherPrograms, SendingToThePedalAreNamedAndTheUpdateStartsOnlyIfThePerso
         ASSERT_EQ (messageBoxes.shown().size(), boxesBefore + 1);
         const auto box = messageBoxes.shown().back();
         EXPECT_EQ (box.title, juce::String ("Another program is sending to the pedal"));
-        EXPECT_TRUE (box.message.startsWith ("other programs are connected to send to \"Pedal\": Clock Generator (130:0); Sequencer, Out (131:1)."))
+        EXPECT_TRUE (box.message.startsWith ("Other programs are connected to send to \"Pedal\": Clock Generator (130:0); Sequencer, Out (131:1)."))
             << box.message;
         EXPECT_EQ (box.goOnText, juce::String ("Start anyway"));
         EXPECT_FALSE (updateButton().isEnabled()) << "pressed again while the box is up";
