@@ -94,6 +94,9 @@ void BasicSysexProtocolClass::run()
 
     interface->StartDeliveryCount();
 
+    // Only an output whose end can be announced is asked during the pauses.
+    const auto endCanBeAnnounced = interface->CanAnnounceEnd();
+
     while (localProgress != 1.0 && ! threadShouldExit())
     {
         // Every time round, so that the panel stays disabled even if a listener enabled it.
@@ -154,7 +157,13 @@ void BasicSysexProtocolClass::run()
 
         // A device whose end the system announces gets nothing more: the pass ends now rather
         // than after the pause.
-        if (PacingWait::waitUntilOrEnded (sendTime + PacingWait::pauseAfter (length), [this] { return interface->EndAnnounced(); }))
+        const auto pauseEnd = sendTime + PacingWait::pauseAfter (length);
+
+        if (! endCanBeAnnounced)
+        {
+            PacingWait::waitUntil (pauseEnd);
+        }
+        else if (PacingWait::waitUntilOrEnded (pauseEnd, [this] { return interface->EndAnnounced(); }))
         {
             deviceLost = true;
             break;

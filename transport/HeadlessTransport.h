@@ -23,6 +23,7 @@ public:
     void StartDeliveryCount() override { link.startDeliveryCount(); }
     bool WaitUntilDelivered (const std::function<bool()>& shouldStop) override { return link.waitUntilDelivered (shouldStop); }
     bool EndAnnounced() override { return link.outputEndAnnounced(); }
+    bool CanAnnounceEnd() override { return link.outputAnnouncesEnd(); }
     juce::StringArray OtherSenders() override { return link.otherSenders(); }
     juce::String WhyNotConnected() override { return link.whyOutputNotOpened(); }
     int getHeight() override { return 0; }

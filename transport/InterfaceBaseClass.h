@@ -72,6 +72,11 @@ public:
     */
     virtual bool EndAnnounced() { return false; }
 
+    /** Whether EndAnnounced can become true for the open output; a sender that finds it false
+        need not ask during its pauses. Asked on the sending thread before a pass.
+    */
+    virtual bool CanAnnounceEnd() { return false; }
+
     /** The other programs that send to the open output's device, by name; their messages would
         go out between an image's. Asked before a pass, not during one. Empty where the system
         cannot tell.

@@ -51,6 +51,12 @@ juce::StringArray MidiDeviceLink::otherSenders()
     return output != nullptr ? output->otherSenders() : juce::StringArray();
 }
 
+bool MidiDeviceLink::outputAnnouncesEnd() const
+{
+    const auto output = currentOutput();
+    return output != nullptr && output->announcesEnd();
+}
+
 bool MidiDeviceLink::outputEndAnnounced() const
 {
     const auto output = currentOutput();

@@ -62,6 +62,9 @@ public:
     */
     bool outputEndAnnounced() const;
 
+    /** The open output's system announces its end (outputEndAnnounced can become true). */
+    bool outputAnnouncesEnd() const;
+
     /** Closes the input, then opens and starts this device; false as for openOutput. */
     bool openInput (const juce::MidiDeviceInfo& device);
     void closeInput();

@@ -251,6 +251,11 @@ bool MidiInterfaceClass::EndAnnounced()
     return link.outputEndAnnounced();
 }
 
+bool MidiInterfaceClass::CanAnnounceEnd()
+{
+    return link.outputAnnouncesEnd();
+}
+
 juce::StringArray MidiInterfaceClass::OtherSenders()
 {
     return link.otherSenders();

@@ -53,6 +53,7 @@ public:
     void StartDeliveryCount() override;
     bool WaitUntilDelivered (const std::function<bool()>& shouldStop) override;
     bool EndAnnounced() override;
+    bool CanAnnounceEnd() override;
     juce::StringArray OtherSenders() override;
     juce::String WhyNotConnected() override;
     int getHeight() override;

@@ -63,6 +63,9 @@ public:
         opening. A port whose system announces nothing never calls it.
     */
     virtual void whenEndAnnounced (std::function<void()> callback) { juce::ignoreUnused (callback); }
+
+    /** Whether the system announces this port's end at all (endAnnounced can become true). */
+    virtual bool announcesEnd() const { return false; }
 };
 
 /** An open MIDI input; it delivers nothing until started. Deleting it stops it and waits for a

@@ -153,6 +153,11 @@ namespace
             return listener != nullptr && listener->hasEnded();
         }
 
+        bool announcesEnd() const override
+        {
+            return listener != nullptr;
+        }
+
         void whenEndAnnounced (std::function<void()> callback) override
         {
             const std::lock_guard<std::mutex> sl (endCallbackLock);

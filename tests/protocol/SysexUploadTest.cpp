@@ -608,3 +608,19 @@ TEST (SysexAnnouncedEnd, AnAnnouncedEndEndsThePauseAndThePassWithNothingMoreSent
         EXPECT_EQ (rig.panel.deliveryWaitAtTx.load(), -1) << "the delivery wait is not the one that ended it";
     }
 }
+
+// A transport whose system announces nothing is not asked during the pauses, which then sleep
+// once each, as they always did.
+TEST (SysexAnnouncedEnd, ATransportThatCannotAnnounceIsNeverAskedAndThePassCompletes)
+{
+    Rig rig (TestImage::sysex ({ 3, 600, 3 }));
+    rig.panel.canAnnounce = false;
+    rig.panel.endAnnounced = true;
+
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+
+    EXPECT_EQ (rig.panel.getTxCount(), 3u);
+    EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::completed);
+    EXPECT_EQ (rig.panel.endQuestions.load(), 0);
+}
