@@ -11,8 +11,9 @@
 const juce::Colour ContentComp::readyColour = juce::Colours::green.brighter (0.99f);
 const juce::Colour ContentComp::notReadyColour = juce::Colours::red.brighter (0.99f);
 const char* const ContentComp::lowBatteryTitle = "Low battery";
-const char* const ContentComp::dontStartText = "Don't start";
+const char* const ContentComp::dontStartText = "Do not start";
 const char* const ContentComp::startAnywayText = "Start anyway";
+const char* const ContentComp::otherSendersTitle = "Another program is sending to the pedal";
 const char* const ContentComp::notKeptAwakeNote = "the computer is not kept awake";
 
 juce::String ContentComp::composeInfoLine (const FirmwareBaseClass& image)
@@ -410,7 +411,7 @@ void ContentComp::updateAfterLookingAtPower()
 
     if (! power.isLow())
     {
-        startUpload();
+        startUploadUnlessOthersSend();
         return;
     }
 
@@ -428,6 +429,37 @@ void ContentComp::updateAfterLookingAtPower()
                                return;
 
                            // The device may have gone while the box was up.
+                           if (go && safeThis->midiInterface->IsConnected() && ! safeThis->isUpdateRunning())
+                               safeThis->startUploadUnlessOthersSend();
+                           else if (! safeThis->isUpdateRunning())
+                               safeThis->setUpdateButtonState (safeThis->midiInterface->IsConnected());
+                       } });
+}
+
+void ContentComp::startUploadUnlessOthersSend()
+{
+    const auto others = midiInterface->OtherSenders();
+
+    if (others.isEmpty())
+    {
+        startUpload();
+        return;
+    }
+
+    // Not pressed again while the box is up; what is known when it is answered decides.
+    updateButton->setEnabled (false);
+
+    const auto sentence = MidiPorts::otherSendersSentence (midiInterface->getOpenOutputName(), others);
+    const auto message = sentence.substring (0, 1).toUpperCase() + sentence.substring (1)
+                         + ".\n\nTheir messages would go out between the firmware's and can spoil the update. "
+                           "Quit them or disconnect them first.";
+
+    MessageBox::ask ({ juce::MessageBoxIconType::WarningIcon, otherSendersTitle, message, dontStartText, startAnywayText,
+                       [safeThis = SafePointer<ContentComp> (this)] (bool go)
+                       {
+                           if (safeThis == nullptr)
+                               return;
+
                            if (go && safeThis->midiInterface->IsConnected() && ! safeThis->isUpdateRunning())
                                safeThis->startUpload();
                            else if (! safeThis->isUpdateRunning())
@@ -463,10 +495,33 @@ juce::String ContentComp::statusText() const
     return notes.isEmpty() ? status : status + " (" + notes.joinIntoString ("; ") + ")";
 }
 
+void ContentComp::showWhyNotOpened()
+{
+    // Said in the status line, which the next pass's words replace; the next pick clears it.
+    const auto why = midiInterface->IsConnected() ? juce::String() : midiInterface->WhyNotConnected();
+
+    if (why.isNotEmpty())
+    {
+        if (textBeforeFailure.isEmpty())
+            textBeforeFailure = progressLabel->getText();
+
+        progressLabel->setText ("Update progress: " + why + "; quit it and pick the device again", juce::dontSendNotification);
+        progressBar->setDescription (progressLabel->getText());
+    }
+    else if (textBeforeFailure.isNotEmpty())
+    {
+        progressLabel->setText (textBeforeFailure, juce::dontSendNotification);
+        progressBar->setDescription (textBeforeFailure);
+        textBeforeFailure = {};
+    }
+}
+
 void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == midiInterface.get())
     {
+        showWhyNotOpened();
+
         const bool uploadUnderWay = progress != 0.0 && progress != ProtocolBaseClass::Done && protocol->isPassRunning();
         midiInterface->setEnabled (! (uploadUnderWay && midiInterface->isEnabled()));
         setUpdateButtonState (midiInterface->IsConnected());
@@ -492,6 +547,7 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 
         const auto status = statusText();
         progressLabel->setTooltip (protocol->isPassRunning() ? protocol->getKeepAwakeProblem() : juce::String());
+        textBeforeFailure = {};
 
         if (status != progressLabel->getText())
         {

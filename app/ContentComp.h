@@ -110,6 +110,7 @@ public:
     static const char* const dontStartText;     // its default answer
     static const char* const startAnywayText;
     static const char* const notKeptAwakeNote;  // in the status line while an update may be slept through
+    static const char* const otherSendersTitle;  // the box asked before an update while other programs send to the device
 
     /** Where the controls go, in pixels of the panel. The tests' click points
         (tests/support/window-points.sh) are held to these.
@@ -134,8 +135,10 @@ private:
     void setUpKeyboardAndScreenReaders();
     void setUpdateButtonState (bool connected);
     void updateAfterLookingAtPower();
+    void startUploadUnlessOthersSend();
     void startUpload();
     juce::String statusText() const;
+    void showWhyNotOpened();
     void useImage (std::unique_ptr<FirmwareBaseClass> image);
     void showStatus (const juce::String& status);
     juce::String idleStatus() const;
@@ -158,6 +161,7 @@ private:
     std::unique_ptr<FirmwareBaseClass> firmware;
     PowerSupply powerSupply;
     bool batteryUnknown = false;  // when the update under way started; said in the status line
+    juce::String textBeforeFailure;  // the status line's text while it says why a device did not open
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComp)
 };

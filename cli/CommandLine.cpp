@@ -46,6 +46,8 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
             result.allowPlaceholder = true;
         else if (arg == "--ignore-power")
             result.ignorePower = true;
+        else if (arg == "--ignore-other-senders")
+            result.ignoreOtherSenders = true;
         else if (arg == "-w" || arg == "--write")
         {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
@@ -96,6 +98,8 @@ CommandLine CommandLine::parse (const juce::StringArray& args)
         return usageError ("--allow-placeholder only goes with --write");
     if (result.ignorePower && result.action != Action::write)
         return usageError ("--ignore-power only goes with --write");
+    if (result.ignoreOtherSenders && result.action != Action::write)
+        return usageError ("--ignore-other-senders only goes with --write");
 
     if (result.imageFile.isNotEmpty() && result.action != Action::write && result.action != Action::info)
         return usageError ("--image only goes with --info and --write");
@@ -111,6 +115,7 @@ const std::vector<CommandLine::Option>& CommandLine::options()
         { "-w", "--write",   "DEVICE", "write the image to the output of that name or number (see --list)" },
         { "-y", "--yes",     "",       "do not ask before writing" },
         { "",   "--ignore-power", "", "write even on a battery below 10 % with no mains power" },
+        { "",   "--ignore-other-senders", "", "write even while other programs are connected to send to the device" },
         { "",   "--image",   "FILE",   "use the firmware image in FILE (.syx) instead of the built-in one; checked before anything is sent" },
         { "",   "--allow-placeholder", "", "write a build's placeholder image all the same (for tests; a real pedal ignores it)" },
         { "-h", "--help",    "",       "show this text" },
@@ -135,6 +140,7 @@ const std::vector<CommandLine::Status>& CommandLine::exitStatuses()
         { ExitStatus::imageFileRefused, "the image file given with --image is not a firmware image for the pedal; nothing was sent" },
         { ExitStatus::placeholderRefused, "--write without --image in a build that carries a placeholder image, and no --allow-placeholder; nothing was sent" },
         { ExitStatus::lowBattery,     "the computer is on a battery below 10 % and not on mains power (see --ignore-power); nothing was sent" },
+        { ExitStatus::otherSenders,   "other programs are connected to send to the device (named on standard error) and --ignore-other-senders was not given; nothing was sent" },
         { ExitStatus::internalError,  "the write ended in a way this program does not know (a fault of the program)" },
         { ExitStatus::notStarted,     "the system could not start the write; nothing was sent" },
         { ExitStatus::interrupted,    "stopped by Ctrl+C (SIGINT)" },
@@ -155,7 +161,8 @@ juce::String CommandLine::helpText()
     line ("Usage:");
     line ("  " + name + " --list                 list the MIDI outputs, numbered as the window numbers them");
     line ("  " + name + " [--image FILE] --info  show the image's facts; sends nothing");
-    line ("  " + name + " [--image FILE] --write DEVICE [--yes] [--allow-placeholder] [--ignore-power]");
+    line ("  " + name + " [--image FILE] --write DEVICE [--yes] [--allow-placeholder] [--ignore-power]\n"
+          "                                       [--ignore-other-senders]");
     line ("                                       write the image to DEVICE (its name or number)");
     line ("  " + name + " --help | --version");
     line ({});

@@ -25,6 +25,7 @@ struct CommandLine
     bool assumeYes = false;     // write without asking
     bool allowPlaceholder = false;  // write a build's placeholder image, which is refused otherwise
     bool ignorePower = false;   // write even on a low battery
+    bool ignoreOtherSenders = false;  // write even while other programs send to the device
     juce::String error;         // one sentence, when action is none
 
     static CommandLine parse (const juce::StringArray& arguments);

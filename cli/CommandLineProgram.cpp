@@ -258,7 +258,22 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine, FirmwareBa
     MidiDeviceLink link (ports);
 
     if (! link.openOutput (devices.getReference (number - 1)))
-        return fail (ExitStatus::deviceNotOpened, "the MIDI output \"" + deviceName + "\" could not be opened");
+    {
+        const auto why = link.whyOutputNotOpened();
+        return fail (ExitStatus::deviceNotOpened, "the MIDI output \"" + deviceName + "\" could not be opened"
+                                                      + (why.isNotEmpty() ? ": " + why + "; quit it and try again" : juce::String()));
+    }
+
+    // Their messages would go out between the image's.
+    if (const auto others = link.otherSenders(); ! others.isEmpty())
+    {
+        if (! commandLine.ignoreOtherSenders)
+            return fail (ExitStatus::otherSenders, MidiPorts::otherSendersSentence (deviceName, others)
+                                                       + "; quit or disconnect them, or give --ignore-other-senders; nothing was sent");
+
+        console.err << CommandLine::programName << ": writing although " << MidiPorts::otherSendersSentence (deviceName, others)
+                    << std::endl;
+    }
 
     HeadlessTransport transport (link);
     BasicSysexProtocolClass protocol (&transport, &image);

@@ -17,6 +17,7 @@ enum class ExitStatus
     imageFileRefused = 9,
     placeholderRefused = 10,
     lowBattery = 11,
+    otherSenders = 12,
     internalError = 70,   // as sysexits.h's EX_SOFTWARE
     notStarted = 71,      // as sysexits.h's EX_OSERR: the system gave no thread for the write
     interrupted = 130,    // 128 + SIGINT, as shells report it

@@ -14,6 +14,7 @@ set (RUVUDADUD_PLATFORM_SOURCES
     protocol/TimerSlackLinux.cpp
     transport/CardDeliveryCountLinux.cpp
     transport/RawMidiOutputStateLinux.cpp
+    transport/SequencerNoticesLinux.cpp
     transport/SystemMidiLinux.cpp)
 set (RUVUDADUD_PLATFORM_TEST_SOURCES
     tests/app/InstanceHandOverLinuxTest.cpp
@@ -22,7 +23,8 @@ set (RUVUDADUD_PLATFORM_TEST_SOURCES
     tests/protocol/KeepAwakeLinuxTest.cpp
     tests/protocol/EarlyWakeUpPosixTest.cpp
     tests/transport/CardDeliveryCountLinuxTest.cpp
-    tests/transport/RawMidiOutputStateLinuxTest.cpp)
+    tests/transport/RawMidiOutputStateLinuxTest.cpp
+    tests/transport/SequencerNoticesLinuxTest.cpp)
 set (RUVUDADUD_CPU_TIME_SOURCE tools/bench/ProcessCpuTimePosix.cpp)
 set (RUVUDADUD_IMAGE_LIBRARIES juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 

@@ -178,6 +178,9 @@ ProtocolBaseClass::PassResult BasicSysexProtocolClass::sendImage()
 
     interface->StartDeliveryCount();
 
+    // Only an output whose end can be announced is asked during the pauses.
+    const auto endCanBeAnnounced = interface->CanAnnounceEnd();
+
     while (localProgress != 1.0 && ! threadShouldExit())
     {
         // Every time round, so that the panel stays disabled even if a listener enabled it.
@@ -236,7 +239,19 @@ ProtocolBaseClass::PassResult BasicSysexProtocolClass::sendImage()
             bytesSent += length;
         }
 
-        PacingWait::waitUntil (sendTime + PacingWait::pauseAfter (length));
+        // A device whose end the system announces gets nothing more: the pass ends now rather
+        // than after the pause.
+        const auto pauseEnd = sendTime + PacingWait::pauseAfter (length);
+
+        if (! endCanBeAnnounced)
+        {
+            PacingWait::waitUntil (pauseEnd);
+        }
+        else if (PacingWait::waitUntilOrEnded (pauseEnd, [this] { return interface->EndAnnounced(); }))
+        {
+            failure = PassResult::deviceLost;
+            break;
+        }
 
         // Handed over is not delivered: behind a slow link the last bytes may still be queued
         // in the computer, and a device that goes now never gets them.

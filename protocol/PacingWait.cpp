@@ -1,5 +1,7 @@
 #include "PacingWait.h"
 
+#include <algorithm>
+
 namespace PacingWait
 {
     std::chrono::milliseconds pauseAfter (juce::uint32 messageLength) noexcept
@@ -11,5 +13,18 @@ namespace PacingWait
     {
         while (clock.now() < deadline)
             clock.sleepUntil (deadline);
+    }
+
+    bool waitUntilOrEnded (TimePoint deadline, const std::function<bool()>& ended, const Clock& clock)
+    {
+        for (auto now = clock.now(); now < deadline; now = clock.now())
+        {
+            if (ended())
+                return true;
+
+            clock.sleepUntil (std::min (deadline, now + Duration (endCheckInterval)));
+        }
+
+        return false;
     }
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
+#include <functional>
 
 /**
     The pause after each message of an upload, kept on a high-resolution monotonic clock.
@@ -44,4 +45,13 @@ namespace PacingWait
 
     /** Returns once the clock has reached the deadline, and not before. */
     void waitUntil (TimePoint deadline, const Clock& clock = monotonicClock());
+
+    /** How often waitUntilOrEnded asks whether to end early. */
+    constexpr std::chrono::milliseconds endCheckInterval { 5 };
+
+    /** As waitUntil, but also ends, true, within endCheckInterval of ended answering true (the
+        device's end announced: nothing more is sent, so the pause need not run out); false
+        once the deadline has been reached. Never ends before the deadline otherwise.
+    */
+    bool waitUntilOrEnded (TimePoint deadline, const std::function<bool()>& ended, const Clock& clock = monotonicClock());
 }

@@ -10,11 +10,13 @@
 #   7. the Windows build under Wine: row 1's pass and figures, and the installer's size
 #   8. a USB MIDI device (tools/alsa-vm --usb): the whole image as the device received it from
 #      the command-line program, and how long each program takes to notice that it was pulled
+#   9. the same notice, timed from the kernel's log of the disconnect (tools/alsa-vm --usb)
 # Takes about 9 to 11 minutes once built: two whole passes of about 83 s each, seven start-ups
 # and three idle spells of 25 s of each program, the VM's boot, three starts of the application
 # in it and forty clicks on its selector; row 8 about 7 minutes more (a third pass and a second
-# boot); row 7 adds one more pass. While it runs it says which rows it is measuring.
-# Rows 2, 4, 5, 6 and 8 need root (the VM); without it they say why they were skipped. Row 7 needs
+# boot), row 9 about 3 minutes (a third boot); row 7 adds one more pass. While it runs it says
+# which rows it is measuring.
+# Rows 2, 4, 5, 6, 8 and 9 need root (the VM); without it they say why they were skipped. Row 7 needs
 # the Windows build (build-windows/, from scripts/build-windows.sh; --windows makes it first).
 # The table is also written to build/bench/table.md.
 #   scripts/bench.sh [--windows | --vm]
@@ -336,6 +338,21 @@ else
         row "8$half" "Window, device pulled $what: pull to the device shown gone, at the latest / at the earliest (emulated VM; a look at the screen takes about 1 s there)" \
             "$(echo "$latest" | spread) / ${earliest:-?} ms (median)$(awk -v k="window-$phase" '$1 == k && $2 == "none"' "$out/usb.txt" | grep -q . && echo "; some never")" "(reported)" "-"
     done
+fi
+
+# --- row 9: how soon a pulled USB device is noticed, from the kernel's log, in the ALSA VM --------
+if [ -n "$skip" ]; then
+    row 9 "Notice of a pulled USB device (VM)" "skipped ($skip)" "(reported)" "-"
+else
+    note "row 9: a USB MIDI device pulled under each program, timed from the kernel's log of the disconnect, in the ALSA VM with --usb (about 3 minutes)"
+    vm_workdir "$out/notice"
+    (cd "$out/notice" && env -u DISPLAY HOME="$out/notice/home" "$top/tools/alsa-vm/alsa-vm" --usb --timeout 900 -- \
+        bash "$top/tools/bench/notice-bench-in-vm.sh" "$build" "$binary" "$usb_runs") | tee "$out/notice.txt" >&2
+    [ "${PIPESTATUS[0]}" -eq 0 ] || note "the notice VM's script ended with status ${PIPESTATUS[0]}; rows use what it printed"
+    notice() { awk -v k="notice-$1" '$1 == k && $2 != "none" { print $2 }' "$out/notice.txt" | spread; }
+    row 9a "Command-line program, USB device pulled mid-pass: the kernel's disconnect to exit (emulated VM)" "$(notice cli-mid-pass)" "(reported)" "-"
+    row 9b "Window, device picked and idle: the kernel's disconnect to its output closed, shown gone (emulated VM)" "$(notice window-idle)" "(reported)" "-"
+    row 9c "Window, device pulled mid-pass: the kernel's disconnect to its output closed, shown gone (emulated VM)" "$(notice window-mid-pass)" "(reported)" "-"
 fi
 
 # --- the table ------------------------------------------------------------------------------

@@ -22,6 +22,10 @@ public:
     bool IsDevicePresent() override { return link.isOutputConnected(); }
     void StartDeliveryCount() override { link.startDeliveryCount(); }
     DeliveryOutcome WaitUntilDelivered (const std::function<bool()>& shouldStop) override { return link.waitUntilDelivered (shouldStop); }
+    bool EndAnnounced() override { return link.outputEndAnnounced(); }
+    bool CanAnnounceEnd() override { return link.outputAnnouncesEnd(); }
+    juce::StringArray OtherSenders() override { return link.otherSenders(); }
+    juce::String WhyNotConnected() override { return link.whyOutputNotOpened(); }
     int getHeight() override { return 0; }
     bool hasPanel() const override { return false; }
 

@@ -67,6 +67,28 @@ public:
         return DeliveryOutcome::delivered;
     }
 
+    /** True once the system has announced that the open output's device has gone or our
+        connection to it has ended; a sender may end its pause at once then. Any thread; never
+        waits. A transport whose system announces nothing answers false.
+    */
+    virtual bool EndAnnounced() { return false; }
+
+    /** Whether EndAnnounced can become true for the open output; a sender that finds it false
+        need not ask during its pauses. Asked on the sending thread before a pass.
+    */
+    virtual bool CanAnnounceEnd() { return false; }
+
+    /** The other programs that send to the open output's device, by name; their messages would
+        go out between an image's. Asked before a pass, not during one. Empty where the system
+        cannot tell.
+    */
+    virtual juce::StringArray OtherSenders() { return {}; }
+
+    /** Why the chosen output could not be opened, where the system said so (another program
+        holds it); empty otherwise.
+    */
+    virtual juce::String WhyNotConnected() { return {}; }
+
     /** False for a transport that is never on a screen: a sender then leaves its enabled state
         alone and never needs the message thread for it.
     */

@@ -49,13 +49,19 @@ juce::Array<juce::MidiDeviceInfo> JuceMidiPorts::inputDevices()
 
 std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput (const juce::MidiDeviceInfo& device)
 {
+    juce::String whyNot;
+    return openOutputSaying (device, whyNot);
+}
+
+std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutputSaying (const juce::MidiDeviceInfo& device, juce::String& whyNot)
+{
     const juce::ScopedLock sl (JuceMidiPorts::toolkitLock());
 
     // The toolkit opens by identifier alone; the name makes sure it is still the same device.
     if (! juce::MidiOutput::getAvailableDevices().contains (device))
         return {};
 
-    return SystemMidi::openOutput (device);
+    return SystemMidi::openOutput (device, whyNot);
 }
 
 std::unique_ptr<MidiInputPort> JuceMidiPorts::openInput (const juce::MidiDeviceInfo& device,

@@ -20,6 +20,7 @@ public:
     juce::Array<juce::MidiDeviceInfo> inputDevices() override;
 
     std::unique_ptr<MidiOutputPort> openOutput (const juce::MidiDeviceInfo& device) override;
+    std::unique_ptr<MidiOutputPort> openOutputSaying (const juce::MidiDeviceInfo& device, juce::String& whyNot) override;
     std::unique_ptr<MidiInputPort> openInput (const juce::MidiDeviceInfo& device,
                                               juce::MidiInputCallback& callback) override;
 

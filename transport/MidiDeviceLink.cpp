@@ -19,8 +19,48 @@ bool MidiDeviceLink::openOutput (const juce::MidiDeviceInfo& device)
     closeOutput();
 
     // The ports refuse a device they no longer list.
-    replaceOutput (ports.openOutput (device), device);
-    return isOutputOpen();
+    juce::String whyNot;
+    auto output = ports.openOutputSaying (device, whyNot);
+
+    // The watch hears of the output's end as soon as the system announces it.
+    if (output != nullptr)
+        output->whenEndAnnounced ([this]
+        {
+            const std::lock_guard<std::mutex> sl (watchLock);
+
+            if (watch != nullptr)
+                watch->checkNow();
+        });
+
+    replaceOutput (std::move (output), device);
+
+    const juce::ScopedLock sl (outputLock);
+    outputFailure = midiOutput == nullptr ? whyNot : juce::String();
+    return midiOutput != nullptr;
+}
+
+juce::String MidiDeviceLink::whyOutputNotOpened() const
+{
+    const juce::ScopedLock sl (outputLock);
+    return outputFailure;
+}
+
+juce::StringArray MidiDeviceLink::otherSenders()
+{
+    const auto output = currentOutput();
+    return output != nullptr ? output->otherSenders() : juce::StringArray();
+}
+
+bool MidiDeviceLink::outputAnnouncesEnd() const
+{
+    const auto output = currentOutput();
+    return output != nullptr && output->announcesEnd();
+}
+
+bool MidiDeviceLink::outputEndAnnounced() const
+{
+    const auto output = currentOutput();
+    return output != nullptr && output->endAnnounced();
 }
 
 void MidiDeviceLink::closeOutput()
@@ -36,6 +76,7 @@ void MidiDeviceLink::replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, c
         const juce::ScopedLock sl (outputLock);
         std::swap (midiOutput, oldOutput);
         outputDevice = midiOutput != nullptr ? device : juce::MidiDeviceInfo();
+        outputFailure = {};
     }
 
     // Let go outside the lock: the device closes here, or when a Tx still using it returns.
@@ -142,22 +183,35 @@ bool MidiDeviceLink::inputHasGone()
 void MidiDeviceLink::startWatch (int intervalMs, std::function<void()> somethingGone)
 {
     stopWatch();
-    watch = std::make_unique<PresenceWatch> (intervalMs, [this, gone = std::move (somethingGone)]
+    auto newWatch = std::make_unique<PresenceWatch> (intervalMs, [this, gone = std::move (somethingGone)]
     {
         if (outputHasGone() || inputHasGone())
             gone();
     });
+
+    const std::lock_guard<std::mutex> sl (watchLock);
+    watch = std::move (newWatch);
 }
 
 void MidiDeviceLink::setWatchPaused (bool paused)
 {
+    const std::lock_guard<std::mutex> sl (watchLock);
+
     if (watch != nullptr)
         watch->setPaused (paused);
 }
 
 void MidiDeviceLink::stopWatch()
 {
-    watch.reset();
+    std::unique_ptr<PresenceWatch> stopping;
+
+    {
+        const std::lock_guard<std::mutex> sl (watchLock);
+        std::swap (stopping, watch);
+    }
+
+    // Outside the lock: a check in progress may be closing a device whose end was announced.
+    stopping.reset();
 }
 
 //==============================================================================

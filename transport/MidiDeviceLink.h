@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 /**
     The device work of the MIDI transport, with no window: opens the devices it is given, hands
@@ -41,10 +42,28 @@ public:
     static constexpr std::uint32_t rxRingSize = 256;
 
     /** Closes the output, then opens this device; false when it is not listed or cannot be
-        opened (the output is then closed).
+        opened (the output is then closed, and whyOutputNotOpened may say why).
     */
     bool openOutput (const juce::MidiDeviceInfo& device);
     void closeOutput();
+
+    /** Why the last openOutput failed, where the system said so in words a person can act on
+        (another program holds the device); empty otherwise, and once an output is open.
+    */
+    juce::String whyOutputNotOpened() const;
+
+    /** The other programs the system lists as sending to the open output's device (see
+        MidiOutputPort::otherSenders); empty with no output open.
+    */
+    juce::StringArray otherSenders();
+
+    /** The system has announced that the open output's device has gone or our connection to it
+        has ended. Any thread; reads a flag. The watch, when running, looks at once.
+    */
+    bool outputEndAnnounced() const;
+
+    /** The open output's system announces its end (outputEndAnnounced can become true). */
+    bool outputAnnouncesEnd() const;
 
     /** Closes the input, then opens and starts this device; false as for openOutput. */
     bool openInput (const juce::MidiDeviceInfo& device);
@@ -97,6 +116,7 @@ private:
     mutable juce::CriticalSection outputLock;  // guards midiOutput and outputDevice; never held across a send
     std::shared_ptr<MidiOutputPort> midiOutput;  // Tx keeps its own reference while it sends
     juce::MidiDeviceInfo outputDevice;
+    juce::String outputFailure;  // guarded by outputLock
 
     std::unique_ptr<MidiInputPort> midiInput;
     mutable juce::CriticalSection inputInfoLock;  // guards inputDevice for the watch
@@ -112,7 +132,9 @@ private:
     std::atomic<std::uint32_t> rxWritePos { 0 };
     std::atomic<std::uint32_t> rxReadPos { 0 };
 
-    // Last, so it is gone before anything it reads; the destructor also stops it first.
+    // Last, so it is gone before anything it reads; the destructor also stops it first. The
+    // lock keeps an announcement (on the system's thread) from waking a watch that is going.
+    std::mutex watchLock;
     std::unique_ptr<PresenceWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDeviceLink)

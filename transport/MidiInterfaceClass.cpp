@@ -246,6 +246,26 @@ DeliveryOutcome MidiInterfaceClass::WaitUntilDelivered (const std::function<bool
     return link.waitUntilDelivered (shouldStop);
 }
 
+bool MidiInterfaceClass::EndAnnounced()
+{
+    return link.outputEndAnnounced();
+}
+
+bool MidiInterfaceClass::CanAnnounceEnd()
+{
+    return link.outputAnnouncesEnd();
+}
+
+juce::StringArray MidiInterfaceClass::OtherSenders()
+{
+    return link.otherSenders();
+}
+
+juce::String MidiInterfaceClass::WhyNotConnected()
+{
+    return link.whyOutputNotOpened();
+}
+
 bool MidiInterfaceClass::closeIfGone (Side side)
 {
     const auto gone = side == Side::output ? link.outputHasGone() : link.inputHasGone();

@@ -20,7 +20,9 @@
     N + 1. Each entry keeps the identifier and name of the device it was read from and opens
     exactly that device, or nothing if it has gone. When the link's watch finds the open
     output no longer connected (or the input no longer listed), the message thread closes that
-    direction, its selector shows "(Disconnected)" and a change message goes out. The watch
+    direction, its selector shows "(Disconnected)" and a change message goes out; where the
+    system announces such an end (ALSA), the watch looks at once rather than at its next
+    interval. The watch
     rests while the panel is disabled, as it is during an upload, whose sender asks before
     every message; it looks again as soon as the panel is enabled. A sender asks
     IsDevicePresent for the same answer without waiting for the watch.
@@ -50,6 +52,10 @@ public:
     bool IsDevicePresent() override;
     void StartDeliveryCount() override;
     DeliveryOutcome WaitUntilDelivered (const std::function<bool()>& shouldStop) override;
+    bool EndAnnounced() override;
+    bool CanAnnounceEnd() override;
+    juce::StringArray OtherSenders() override;
+    juce::String WhyNotConnected() override;
     int getHeight() override;
     void setOutputDevice (int id) override;
     void setInputDevice (int id) override;
@@ -76,6 +82,9 @@ public:
     /** The lists the selectors show; the entry at index i has the id i + 1. */
     const juce::Array<juce::MidiDeviceInfo>& getOutputDevices() const noexcept { return outputDevices; }
     const juce::Array<juce::MidiDeviceInfo>& getInputDevices() const noexcept { return inputDevices; }
+
+    /** The name of the device the output is open on; empty while closed. */
+    juce::String getOpenOutputName() const { return link.openOutputDevice().name; }
 
     /** The output selector's entry texts, in the same order (names, told apart when two match). */
     const juce::StringArray& getOutputEntryTexts() const noexcept { return outputDeviceNames; }

@@ -19,6 +19,17 @@ juce::StringArray MidiPorts::entryTextsOf (const juce::Array<juce::MidiDeviceInf
     return names;
 }
 
+juce::String MidiPorts::heldByAnotherProgram (const juce::String& deviceName)
+{
+    return "another program is using \"" + deviceName + "\"";
+}
+
+juce::String MidiPorts::otherSendersSentence (const juce::String& deviceName, const juce::StringArray& senders)
+{
+    return (senders.size() == 1 ? "another program is connected to send to \"" : "other programs are connected to send to \"")
+           + deviceName + "\": " + senders.joinIntoString ("; ");
+}
+
 juce::StringArray MidiPorts::outputNames()
 {
     return namesOf (outputDevices());

@@ -48,6 +48,26 @@ public:
         juce::ignoreUnused (shouldStop);
         return DeliveryOutcome::delivered;
     }
+
+    /** The other programs that the system lists as sending to the device this port was opened
+        on (this program left out), each as "name (address)". Their messages would go out between
+        an image's. Empty where the system cannot tell. Not on the sender during a pass.
+    */
+    virtual juce::StringArray otherSenders() { return {}; }
+
+    /** Where the system announces it: true once it has said that the device has gone or that
+        our connection to it has ended (isConnected answers false from then on). Any thread;
+        reads a flag.
+    */
+    virtual bool endAnnounced() const { return false; }
+
+    /** Called once, on a thread of the system's, when endAnnounced becomes true; set right after
+        opening. A port whose system announces nothing never calls it.
+    */
+    virtual void whenEndAnnounced (std::function<void()> callback) { juce::ignoreUnused (callback); }
+
+    /** Whether the system announces this port's end at all (endAnnounced can become true). */
+    virtual bool announcesEnd() const { return false; }
 };
 
 /** An open MIDI input; it delivers nothing until started. Deleting it stops it and waits for a
@@ -84,6 +104,21 @@ public:
 
     /** Null when no listed device has both this identifier and name, or it cannot be opened. */
     virtual std::unique_ptr<MidiOutputPort> openOutput (const juce::MidiDeviceInfo& device) = 0;
+
+    /** As openOutput; when the system says why the device cannot be opened in words a person
+        can act on (another program holds it), whyNot is set to them.
+    */
+    virtual std::unique_ptr<MidiOutputPort> openOutputSaying (const juce::MidiDeviceInfo& device, juce::String& whyNot)
+    {
+        juce::ignoreUnused (whyNot);
+        return openOutput (device);
+    }
+
+    /** Why an output cannot be opened when another program holds the device. */
+    static juce::String heldByAnotherProgram (const juce::String& deviceName);
+
+    /** Names the other programs that send to a device (MidiOutputPort::otherSenders). */
+    static juce::String otherSendersSentence (const juce::String& deviceName, const juce::StringArray& senders);
 
     /** Null when no listed device has both this identifier and name, or it cannot be opened. The
         port is returned stopped; received messages go to the callback on the device's own

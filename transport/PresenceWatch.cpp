@@ -21,6 +21,12 @@ void PresenceWatch::setPaused (bool shouldBePaused)
         notify();
 }
 
+void PresenceWatch::checkNow()
+{
+    // The wait below ends; while paused it only waits again.
+    notify();
+}
+
 void PresenceWatch::run()
 {
     while (! threadShouldExit())

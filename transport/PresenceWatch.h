@@ -24,6 +24,9 @@ public:
     /** Any thread. */
     void setPaused (bool shouldBePaused);
 
+    /** Runs a check at once, unless paused; any thread (a system's notice that something ended). */
+    void checkNow();
+
 private:
     void run() override;
 

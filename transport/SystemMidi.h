@@ -9,10 +9,11 @@
 */
 namespace SystemMidi
 {
-    /** Connects to the listed output device; null when it cannot be opened. Called under
-        JuceMidiPorts::toolkitLock, after the device was found in the list.
+    /** Connects to the listed output device; null when it cannot be opened, with whyNot set
+        when the system says why in words a person can act on (MidiPorts::heldByAnotherProgram).
+        Called under JuceMidiPorts::toolkitLock, after the device was found in the list.
     */
-    std::unique_ptr<MidiOutputPort> openOutput (const juce::MidiDeviceInfo& device);
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::MidiDeviceInfo& device, juce::String& whyNot);
 
     /** Empty while the system's MIDI service can be reached; otherwise what is wrong, in words
         a person can act on.

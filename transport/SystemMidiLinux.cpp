@@ -3,12 +3,14 @@
 #include "transport/CardDeliveryCountLinux.h"
 #include "transport/DeliveryWait.h"
 #include "transport/MidiStreamSplitter.h"
+#include "transport/SequencerNoticesLinux.h"
 
 #include <alsa/asoundlib.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 /*
@@ -27,6 +29,10 @@
     where they cannot be read, the bytes are given the time they take at a DIN link's speed and
     called unconfirmed. For any other port (a program's, Midi Through) the connection is all
     there is to know.
+
+    The sequencer announces a port's end, its client's and a subscription's on its System
+    Announce port; a listener of the port's own hears them (SequencerNotices), so the end of
+    the device or of our connection is known at once, not only at the next question.
 */
 
 namespace
@@ -84,6 +90,8 @@ namespace
 
         ~AlsaOutputPort() override
         {
+            stopListening();
+
             if (encoder != nullptr)
                 snd_midi_event_free (encoder);
 
@@ -106,6 +114,9 @@ namespace
 
         bool isConnected() override
         {
+            if (endAnnounced())
+                return false;
+
             snd_seq_port_subscribe_t* subscription = nullptr;
             snd_seq_port_subscribe_alloca (&subscription);
             snd_seq_port_subscribe_set_sender (subscription, &self);
@@ -127,7 +138,46 @@ namespace
             return DeliveryWait::waitFor (count, read, shouldStop, {}, clock);
         }
 
+        juce::StringArray otherSenders() override
+        {
+            return SequencerNotices::otherSendersAmong (SequencerNotices::sendersTo (seq, device), self.client);
+        }
+
+        bool endAnnounced() const override
+        {
+            return listener != nullptr && listener->hasEnded();
+        }
+
+        bool announcesEnd() const override
+        {
+            return listener != nullptr;
+        }
+
+        void whenEndAnnounced (std::function<void()> callback) override
+        {
+            const std::lock_guard<std::mutex> sl (endCallbackLock);
+            endCallback = std::move (callback);
+        }
+
+        /** Starts hearing the sequencer's announcements; without them the questions remain. */
+        void listenForEnd()
+        {
+            listener = SequencerNotices::EndListener::start (self, device, [this]
+            {
+                const std::lock_guard<std::mutex> sl (endCallbackLock);
+
+                if (endCallback != nullptr)
+                    endCallback();
+            });
+        }
+
     private:
+        // First thing on closing: our own client's end is announced too, and nothing may hear it.
+        void stopListening()
+        {
+            listener.reset();
+        }
+
         std::optional<RawMidiOutputState> readCardOutput() const
         {
             if (cardOutputFile == juce::File())
@@ -199,11 +249,15 @@ namespace
         double handedOverMs = 0.0;  // on that clock, when the last send returned
         CardDeliveryCount deliveryCount;
 
+        std::mutex endCallbackLock;  // guards endCallback, held while it runs
+        std::function<void()> endCallback;
+        std::unique_ptr<SequencerNotices::EndListener> listener;  // null when announcements cannot be heard
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlsaOutputPort)
     };
 }
 
-std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceInfo& info)
+std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceInfo& info, juce::String& whyNot)
 {
     snd_seq_addr_t device {};
 
@@ -226,8 +280,15 @@ std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceIn
     snd_seq_port_info_t* portInfo = nullptr;
     snd_seq_port_info_alloca (&portInfo);
 
-    if (port < 0
-        || snd_seq_connect_to (seq, port, device.client, device.port) < 0
+    // Connecting to a card's port opens the card's raw MIDI device, which is busy while another
+    // program has it open directly: the kernel answers EAGAIN there (EBUSY to a program that
+    // opens the device itself without waiting).
+    const auto connected = port < 0 ? port : snd_seq_connect_to (seq, port, device.client, device.port);
+
+    if (connected == -EBUSY || connected == -EAGAIN)
+        whyNot = MidiPorts::heldByAnotherProgram (info.name);
+
+    if (connected < 0
         || snd_seq_get_any_port_info (seq, device.client, device.port, portInfo) < 0
         || juce::String::fromUTF8 (snd_seq_port_info_get_name (portInfo)) != info.name)
     {
@@ -245,7 +306,9 @@ std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceIn
         && snd_seq_get_any_client_info (seq, device.client, clientInfo) >= 0)
         card = snd_seq_client_info_get_card (clientInfo);
 
-    return std::make_unique<AlsaOutputPort> (seq, port, device, card);
+    auto output = std::make_unique<AlsaOutputPort> (seq, port, device, card);
+    output->listenForEnd();
+    return output;
 }
 
 juce::String SystemMidi::unreachableReason()

@@ -49,7 +49,7 @@ namespace
     };
 }
 
-std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceInfo& info)
+std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceInfo& info, juce::String&)
 {
     if (auto opened = juce::MidiOutput::openDevice (info.identifier))
         return std::make_unique<ToolkitOutputPort> (std::move (opened), info);

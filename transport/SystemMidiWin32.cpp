@@ -83,7 +83,7 @@ namespace
     }
 }
 
-std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceInfo& info)
+std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceInfo& info, juce::String& whyNot)
 {
     for (const auto& listed : listOutputs())
     {
@@ -92,8 +92,14 @@ std::unique_ptr<MidiOutputPort> SystemMidi::openOutput (const juce::MidiDeviceIn
 
         HMIDIOUT out = nullptr;
 
-        if (midiOutOpen (&out, listed.deviceNumber, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
+        const auto opened = midiOutOpen (&out, listed.deviceNumber, 0, 0, CALLBACK_NULL);
+
+        if (opened != MMSYSERR_NOERROR)
+        {
+            whyNot = WinmmOutputPort::whyNotOpened (opened, info.name);
+
             return {};
+        }
 
         return std::make_unique<WinmmOutputPort> (WinmmCalls::system(), out, [info] { return isListed (info); });
     }

@@ -1,5 +1,11 @@
 #include "transport/WinmmOutputPortWin32.h"
 
+juce::String WinmmOutputPort::whyNotOpened (MMRESULT openResult, const juce::String& deviceName)
+{
+    // The classic output is exclusive: one program at a time.
+    return openResult == MMSYSERR_ALLOCATED ? MidiPorts::heldByAnotherProgram (deviceName) : juce::String();
+}
+
 WinmmOutputPort::WinmmOutputPort (WinmmCalls& callsToUse, HMIDIOUT outToUse, std::function<bool()> stillListed)
     : calls (callsToUse), out (outToUse), isListed (std::move (stillListed))
 {

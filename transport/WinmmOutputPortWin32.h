@@ -25,6 +25,11 @@ public:
     bool send (const void* data, std::size_t numBytes) override;
     bool isConnected() override;
 
+    /** What a failed midiOutOpen means to a person, where it says (another program holds the
+        device); empty otherwise.
+    */
+    static juce::String whyNotOpened (MMRESULT openResult, const juce::String& deviceName);
+
     /** How many times a short message is offered while the driver answers that it is busy. */
     static constexpr int shortMessageTries = 50;
 

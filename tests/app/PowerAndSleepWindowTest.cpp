@@ -43,7 +43,7 @@ TEST_F (PowerAndSleepWindow, ALowBatteryAsksFirstAndStartsNothingUntilTold)
 
     for (const bool go : { false, true })
     {
-        SCOPED_TRACE (go ? "Start anyway" : "Don't start");
+        SCOPED_TRACE (go ? "Start anyway" : "Do not start");
         messageBoxes.asked().clear();
         click (updateButton());
 

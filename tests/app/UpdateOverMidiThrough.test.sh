@@ -2,7 +2,8 @@
 # A whole update from the real binary to a real ALSA sequencer, driven as a person would, inside
 # tools/alsa-vm: the image arrives whole and paced at Midi Through, and closing the window in the
 # middle of a pass ends the process promptly with status 0; started with an image file, it writes
-# that file instead.
+# that file instead. With another program connected to send to Midi Through, update asks first
+# and its default answer sends nothing.
 #   UpdateOverMidiThrough.test.sh <binary> <build-dir>
 set -u
 
@@ -12,7 +13,7 @@ top=$(cd "$here/../.." && pwd -P)
 
 vm_app_test_start "$1" "$2" alsa-vm-update
 
-for scenario in full close-mid-pass file; do
+for scenario in full close-mid-pass file other-senders; do
     vm_app_scenario "$here/update-in-vm.sh" "$scenario"
 done
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs inside the ALSA VM (see UpdateOverMidiThrough.test.sh): drives the real binary as a person
 # would and checks on the input side of Midi Through what it sent.
-#   update-in-vm.sh <binary> <midi-through-check> <scenario: full|close-mid-pass|file>
+#   update-in-vm.sh <binary> <midi-through-check> <scenario: full|close-mid-pass|file|other-senders>
 # file: the window started with an image file of another length and manufacturer ID writes that
 # file, whole and paced.
+# other-senders: with VirMIDI 0-0 connected to send to Midi Through, update asks first, naming
+# it; the box's default answer (Return) sends nothing and leaves the update button ready; asked
+# again, "Start anyway" writes the whole image, paced.
 set -u
 binary=$1 check=$2 scenario=$3
 . "$(dirname "$0")/../support/x11.sh"
@@ -12,6 +15,46 @@ binary=$1 check=$2 scenario=$3
 
 start_guest_display
 shots=${SCREENSHOTS:-$PWD}
+
+if [ "$scenario" = other-senders ]; then
+    aconnect 16:0 14:0 || fail "aconnect 16:0 14:0 failed"
+    aseqdump -p 14:0 > dump.txt 2>&1 &
+    dump=$!
+    "$binary" &
+    app=$!
+    id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window titled \"$APP_TITLE\""
+    sleep 1
+    choose_output "$id" "$check" "Midi Through Port-0"
+    press_update "$id"
+    box=$(wait_for_window "Another program is sending to the pedal" 20 "$app") || fail "update did not ask about the other program"
+    sleep 1
+    import -window root "$shots/vm-other-senders-asked.png"
+    xdotool key Return
+    wait_for_window_gone "$box" 20 || fail "Return did not close the box"
+    sleep 3
+    kill "$dump"
+    ! grep -q 'System exclusive' dump.txt || fail "the update started though the default answer was given"
+    for _ in $(seq 1 50); do update_button_is_green "$id" && break; sleep 0.1; done
+    update_button_is_green "$id" || fail "the update button was not ready again after the default answer"
+
+    "$check" --ready ready --started started --timeout 240 --from-first --jitter-ms 25 > check.txt &
+    checker=$!
+    for _ in $(seq 1 300); do [ -f ready ] && break; sleep 0.1; done
+    [ -f ready ] || fail "the checker did not start listening"
+    press_update "$id"
+    box=$(wait_for_window "Another program is sending to the pedal" 20 "$app") || fail "update did not ask the second time"
+    sleep 1
+    # "Start anyway", the box's second button, where this box's text puts it.
+    xdotool mousemove --window "$box" 307 169 click 1
+    wait "$checker"
+    checked=$?
+    cat check.txt
+    [ "$checked" -eq 0 ] || fail "after \"Start anyway\" Midi Through did not receive the whole image, byte for byte and paced"
+    grep -q "^messages 396\$" check.txt || fail "expected 396 messages"
+    close_and_wait "$id" "$app" || fail "three clicks on the close button did not end the process"
+    echo "PASS"
+    exit 0
+fi
 
 rm -f ready started stopped
 # Arrival times carry the sequencer's and the emulated guest's delivery delay: a message that

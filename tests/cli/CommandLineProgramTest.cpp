@@ -650,3 +650,66 @@ TEST (CommandLineProgram, SaysOnceThatTheComputerIsNotKeptAwakeAndWritesAnyway)
     EXPECT_EQ (result.err, "ruvudadud-cli: the computer could not be kept awake during the write (no system bus); "
                            "writing anyway, so do not let it sleep or shut down\n");
 }
+
+TEST (CommandLineProgram, OtherSendersOrAHeldDeviceStopTheWriteBeforeAnythingIsSent)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray arguments;
+        const char* sendersOn;       // the device the other programs send to
+        juce::StringArray senders;
+        bool held;                   // another program holds the pedal
+        ExitStatus status;
+        std::size_t messagesSent;
+        const char* errorPart;       // in the last line on standard error; empty: no error line
+        const char* notePart;        // elsewhere on standard error; empty when there is none
+    };
+
+    const juce::StringArray clock { "Clock Generator (130:0)" };
+    const juce::StringArray two { "Clock Generator (130:0)", "Sequencer, Out (131:1)" };
+    const juce::StringArray write { "--write", "Pedal", "--yes" };
+    const juce::StringArray writeAnyway { "--write", "Pedal", "--yes", "--ignore-other-senders" };
+
+    const std::vector<Case> cases {
+        { "no other sender", write, "Pedal", {}, false, ExitStatus::ok, 3, "", "" },
+        { "one other sender", write, "Pedal", clock, false, ExitStatus::otherSenders, 0,
+          "another program is connected to send to \"Pedal\": Clock Generator (130:0); quit or disconnect them, or give --ignore-other-senders; nothing was sent", "" },
+        { "two named", write, "Pedal", two, false, ExitStatus::otherSenders, 0,
+          "other programs are connected to send to \"Pedal\": Clock Generator (130:0); Sequencer, Out (131:1)", "" },
+        { "told to go on", writeAnyway, "Pedal", clock, false, ExitStatus::ok, 3, "",
+          "writing although another program is connected to send to \"Pedal\": Clock Generator (130:0)" },
+        { "senders on another device", write, "Midi Through Port-0", two, false, ExitStatus::ok, 3, "", "" },
+        { "held by another program", write, "Pedal", {}, true, ExitStatus::deviceNotOpened, 0,
+          "the MIDI output \"Pedal\" could not be opened: another program is using \"Pedal\"; quit it and try again", "" },
+        { "the option without a write", { "--list", "--ignore-other-senders" }, "Pedal", clock, false, ExitStatus::usage, 0,
+          "--ignore-other-senders only goes with --write", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VirtualMidiPorts ports (twoOutputs());
+        ports.setOtherSenders (c.sendersOn, c.senders);
+        ports.setOutputHeld (1, c.held);
+        TestImage image (smallImage());
+
+        const auto result = runProgram (ports, image, c.arguments);
+
+        EXPECT_EQ ((int) result.status, (int) c.status);
+        EXPECT_EQ (ports.sent().size(), c.messagesSent);
+
+        const auto errorAt = result.err.rfind ("ruvudadud-cli: ");
+        const auto lastLine = errorAt == std::string::npos ? std::string() : result.err.substr (errorAt);
+
+        if (std::string (c.errorPart).empty())
+            EXPECT_EQ (lastLine.find ("nothing was sent"), std::string::npos) << result.err;
+        else
+            EXPECT_NE (lastLine.find (c.errorPart), std::string::npos) << result.err;
+
+        if (std::string (c.notePart).empty())
+            EXPECT_EQ (result.err.find ("writing although"), std::string::npos) << result.err;
+        else
+            EXPECT_NE (result.err.find (c.notePart), std::string::npos) << result.err;
+    }
+}

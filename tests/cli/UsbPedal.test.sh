@@ -5,7 +5,8 @@
 # restarted mid-pass and pulled in the last second of a pass, the program ends with the
 # vanished-device status; after a restart the next write arrives whole. A device that reads at a
 # DIN link's speed, pulled while the card still holds bytes of the last messages, ends with that
-# status too, never with success.
+# status too, never with success. A device whose raw MIDI output another program holds is said to
+# be so, and written whole once it is let go.
 #   UsbPedal.test.sh <binary> <build-dir>
 set -u
 
@@ -17,7 +18,7 @@ vm_app_test_start "$1" "$2" alsa-vm-usb
 binary="$build/ruvudadud-cli"
 vm_options=(--usb)
 
-for scenario in whole-image pulled slow-pulled; do
+for scenario in whole-image pulled slow-pulled held; do
     vm_app_scenario "$here/usb-in-vm.sh" "$scenario"
 done
 echo "PASS"

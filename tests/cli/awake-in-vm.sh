@@ -82,7 +82,7 @@ after_write completed 0
 grep -q '^Update completed' out.txt || fail "completed: no completion line"
 
 echo "== stopped"
-"$cli" --write "Midi Through Port-0" --yes > out.txt 2> err.txt &
+"$cli" --write "Midi Through Port-0" --yes --allow-placeholder > out.txt 2> err.txt &
 pid=$!
 wait_listed "$pid" 20 || fail "stopped: no inhibitor of ours listed during the write"
 kill -INT "$pid"
@@ -96,7 +96,7 @@ dump=$!
 sleep 1
 name=$("$cli" --list | grep -v 'Midi Through\|VirMIDI' | head -n 1 | sed 's/^[0-9]*  //')
 [ -n "$name" ] || fail "aseqdump's port is not listed as an output"
-"$cli" --write "$name" --yes > out.txt 2> err.txt &
+"$cli" --write "$name" --yes --allow-placeholder > out.txt 2> err.txt &
 pid=$!
 wait_listed "$pid" 20 || fail "failed: no inhibitor of ours listed during the write"
 kill "$dump"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs inside the ALSA VM (see CommandLineOverMidiThrough.test.sh).
-#   cli-in-vm.sh <ruvudadud-cli> <midi-through-check> <scenario: list-and-write|interrupt|vanish>
+#   cli-in-vm.sh <ruvudadud-cli> <midi-through-check> <scenario: list-and-write|interrupt|vanish|other-senders>
 set -u
 cli=$1 check=$2 scenario=$3
 . "$(dirname "$0")/../support/x11.sh"
@@ -8,7 +8,7 @@ cli=$1 check=$2 scenario=$3
 
 
 # write_and_check MESSAGES BYTES [--image FILE]: writes the image (the built-in one, or FILE) to
-# Midi Through and checks that it arrived whole, byte for byte, in order and paced.
+# Midi Through (with the program's options in the array write_options, when set) and checks that it arrived whole, byte for byte, in order and paced.
 # Arrival times carry the guest's delivery delay: on a busy host one late arrival shortened the
 # next gap seen by up to 87 ms though the sender kept it. So each message is held to the sum of
 # the pauses since the first, which a late arrival cannot shorten; only the first one's own delay
@@ -19,7 +19,7 @@ write_and_check()
     local messages=$1 bytes=$2
     shift 2
     start_checker --timeout 240 --from-first --jitter-ms 25 "$@"
-    "$cli" "$@" --write "Midi Through Port-0" --yes --allow-placeholder > out.txt 2> err.txt
+    "$cli" "$@" ${write_options[@]+"${write_options[@]}"} --write "Midi Through Port-0" --yes --allow-placeholder > out.txt 2> err.txt
     status=$?
     cat out.txt err.txt
     [ "$status" -eq 0 ] || fail "the write ($*) ended with status $status, expected 0"
@@ -100,6 +100,29 @@ interrupt)
     echo "interrupt-to-exit-median-ms $median"
     # The message being paced may finish: 599 / 3 + 10 ms, and 100 ms more.
     [ "$median" -le 309 ] || fail "Ctrl+C took $median ms (median) to end the write (allowed: 209 + 100)"
+    ;;
+
+other-senders)
+    # VirMIDI 0-0 connected to send to Midi Through, as a sequencer sending clock would be.
+    aconnect 16:0 14:0 || fail "aconnect 16:0 14:0 failed"
+    aconnect -l
+    "$cli" --write "Midi Through Port-0" --yes --allow-placeholder > out.txt 2> err.txt
+    status=$?
+    cat out.txt err.txt
+    [ "$status" -eq 12 ] || fail "status $status with another program connected to send, expected 12"
+    grep -q 'another program is connected to send to "Midi Through Port-0": Virtual Raw MIDI 0-0, VirMIDI 0-0 (16:0); .*nothing was sent' err.txt \
+        || fail "it did not name the other program"
+    ! grep -q '^progress' out.txt || fail "it sent before refusing"
+
+    # Told to go on, the whole image arrives; disconnected, a write needs no option.
+    write_options=(--ignore-other-senders)
+    write_and_check 396 236024
+    grep -q 'writing although another program is connected to send to "Midi Through Port-0"' err.txt || fail "no word of the other program"
+    aconnect -d 16:0 14:0 || fail "aconnect -d 16:0 14:0 failed"
+    write_options=()
+    make_pedal_image pedal.syx 30 "$(file_image_id "$cli")"
+    write_and_check 32 17988 --image pedal.syx
+    ! grep -q 'another program' err.txt || fail "another program was named with none connected"
     ;;
 
 vanish)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs inside the ALSA VM started with --usb (see UsbPedal.test.sh).
-#   usb-in-vm.sh <ruvudadud-cli> <midi-through-check> <scenario: whole-image|pulled|slow-pulled>
+#   usb-in-vm.sh <ruvudadud-cli> <midi-through-check> <scenario: whole-image|pulled|slow-pulled|held>
 set -u
 cli=$1 check=$2 scenario=$3
 . "$(dirname "$0")/../support/x11.sh"
@@ -188,6 +188,23 @@ esac
 case $scenario in
 whole-image)
     write_whole
+    ;;
+
+held)
+    # Another program has the card's raw MIDI output open: the write says so and sends nothing;
+    # once it lets go, the image arrives whole.
+    card=$("$gadget" host-card) || fail "no host side card"
+    sleep 600 > "/dev/snd/midiC${card#/proc/asound/card}D0" &
+    holder=$!
+    make_pedal_image pedal.syx 30 "$(file_image_id "$cli")"
+    "$cli" --image pedal.syx --write "$port" --yes > out.txt 2> err.txt
+    status=$?
+    cat out.txt err.txt
+    [ "$status" -eq 1 ] || fail "status $status with the device held by another program, expected 1"
+    grep -Fq "could not be opened: another program is using \"$port\"" err.txt || fail "it did not say that another program is using it"
+    kill "$holder"
+    wait "$holder" 2> /dev/null
+    write_whole --image pedal.syx
     ;;
 
 pulled)

@@ -28,7 +28,7 @@ TEST (MessageBoxQuestion, ReturnEscapeAndClosingStayOnlyTheGoButtonGoes)
         { "Return",       [] (juce::AlertWindow& box) { static_cast<juce::Component&> (box).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, false },
         { "Escape",       [] (juce::AlertWindow& box) { static_cast<juce::Component&> (box).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, false },
         { "closed",       [] (juce::AlertWindow& box) { static_cast<juce::TopLevelWindow&> (box).userTriedToCloseWindow(); }, false },
-        { "Don't start",  [&] (juce::AlertWindow& box) { buttonNamed (box, "Don't start")->triggerClick(); }, false },
+        { "Do not start",  [&] (juce::AlertWindow& box) { buttonNamed (box, "Do not start")->triggerClick(); }, false },
         { "Start anyway", [&] (juce::AlertWindow& box) { buttonNamed (box, "Start anyway")->triggerClick(); }, true },
     };
 
@@ -37,7 +37,7 @@ TEST (MessageBoxQuestion, ReturnEscapeAndClosingStayOnlyTheGoButtonGoes)
         SCOPED_TRACE (c.name);
         std::optional<bool> answer;
 
-        MessageBox::ask ({ juce::MessageBoxIconType::WarningIcon, "Low battery", "The battery is low.", "Don't start", "Start anyway",
+        MessageBox::ask ({ juce::MessageBoxIconType::WarningIcon, "Low battery", "The battery is low.", "Do not start", "Start anyway",
                            [&answer] (bool go) { answer = go; } });
 
         // Asked and returned at once: the loop turns while the box waits.
@@ -46,7 +46,7 @@ TEST (MessageBoxQuestion, ReturnEscapeAndClosingStayOnlyTheGoButtonGoes)
 
         auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
         ASSERT_NE (box, nullptr);
-        ASSERT_NE (buttonNamed (*box, "Don't start"), nullptr);
+        ASSERT_NE (buttonNamed (*box, "Do not start"), nullptr);
         ASSERT_NE (buttonNamed (*box, "Start anyway"), nullptr);
 
         c.answer (*box);

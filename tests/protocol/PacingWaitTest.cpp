@@ -102,3 +102,46 @@ TEST (PacingWait, RealClockWaitsAtLeastThePause)
         EXPECT_GE (clock.now() - start, PacingWait::pauseAfter (length)) << length << " bytes";
     }
 }
+
+// Asked at least every endCheckInterval, never slept past the deadline; ends early only when
+// asked and told so, and otherwise exactly at the deadline.
+TEST (PacingWait, AWaitThatMayEndEarlyEndsAtTheFirstCheckThatSaysSoAndNeverLater)
+{
+    struct Case
+    {
+        const char* name;
+        PacingWait::Duration pause;
+        int endsAtCheck;   // the check (from 1) that answers true; 0: none does
+        bool endedEarly;
+        PacingWait::Duration waited;
+    };
+
+    const Case cases[] {
+        { "never ended", 209ms, 0, false, 209ms },
+        { "ended at once", 209ms, 1, true, 0ms },
+        { "ended at the second check", 209ms, 2, true, 5ms },
+        { "ended at the last check before the deadline", 12ms, 3, true, 10ms },
+        { "the deadline comes first", 12ms, 4, false, 12ms },
+        { "no pause", 0ms, 1, false, 0ms },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScriptedClock clock (sendTime);
+        int checks = 0;
+        auto lastCheck = sendTime;
+        PacingWait::Duration longestGap { 0 };
+
+        const auto ended = PacingWait::waitUntilOrEnded (sendTime + c.pause, [&]
+        {
+            longestGap = std::max (longestGap, clock.time - lastCheck);
+            lastCheck = clock.time;
+            return ++checks == c.endsAtCheck;
+        }, clock);
+
+        EXPECT_EQ (ended, c.endedEarly);
+        EXPECT_EQ (clock.time - sendTime, c.waited);
+        EXPECT_LE (longestGap, PacingWait::Duration (PacingWait::endCheckInterval));
+    }
+}

@@ -633,3 +633,58 @@ TEST (SysexPacing, ThePauseCountsFromTheEndOfASlowHandOver)
     expectWholePacedPass (rig.panel, rig.image);
     expectCompletedPass (rig);
 }
+
+// Only the announcement says the device has gone (IsDevicePresent still answers true): the pause
+// in progress ends and nothing more is sent, the last message included.
+TEST (SysexAnnouncedEnd, AnAnnouncedEndEndsThePauseAndThePassWithNothingMoreSent)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t announcedAfterTx;
+        std::size_t txCount;
+        juce::uint32 counted;
+    };
+
+    const Case cases[] {
+        { "in the first message's pause", 0, 1, 1 },
+        { "in a data message's pause", 1, 2, 2 },
+        { "in the last message's pause", 2, 3, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Rig rig (TestImage::sysex ({ 3, 600, 3 }));
+
+        rig.panel.afterTx = [&] (std::size_t index)
+        {
+            if (index == c.announcedAfterTx)
+                rig.panel.endAnnounced = true;
+        };
+
+        rig.protocol->Upload();
+        ASSERT_TRUE (rig.runUntilThreadEnds());
+
+        EXPECT_EQ (rig.panel.getTxCount(), c.txCount);
+        EXPECT_EQ (rig.protocol->getMessagesSent(), c.counted);
+        EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::deviceLost);
+        EXPECT_EQ (rig.panel.deliveryWaitAtTx.load(), -1) << "the delivery wait is not the one that ended it";
+    }
+}
+
+// A transport whose system announces nothing is not asked during the pauses, which then sleep
+// once each, as they always did.
+TEST (SysexAnnouncedEnd, ATransportThatCannotAnnounceIsNeverAskedAndThePassCompletes)
+{
+    Rig rig (TestImage::sysex ({ 3, 600, 3 }));
+    rig.panel.canAnnounce = false;
+    rig.panel.endAnnounced = true;
+
+    rig.protocol->Upload();
+    ASSERT_TRUE (rig.runUntilThreadEnds());
+
+    EXPECT_EQ (rig.panel.getTxCount(), 3u);
+    EXPECT_EQ (rig.protocol->getPassResult(), ProtocolBaseClass::PassResult::completed);
+    EXPECT_EQ (rig.panel.endQuestions.load(), 0);
+}

@@ -60,6 +60,14 @@ public:
         ++presenceChecks;
         return present.load();
     }
+    bool EndAnnounced() override
+    {
+        ++endQuestions;
+        return endAnnounced.load();
+    }
+
+    bool CanAnnounceEnd() override { return canAnnounce.load(); }
+
     void StartDeliveryCount() override
     {
         deliveryCountStartedAtTx = (int) getTxCount();
@@ -120,6 +128,13 @@ public:
     /** What IsDevicePresent answers (any thread may change it), and how often it was asked. */
     std::atomic<bool> present { true };
     std::atomic<int> presenceChecks { 0 };
+
+    /** What EndAnnounced answers: the system has said the device's end (any thread); what
+        CanAnnounceEnd answers; and how often EndAnnounced was asked.
+    */
+    std::atomic<bool> endAnnounced { false };
+    std::atomic<bool> canAnnounce { true };
+    std::atomic<int> endQuestions { 0 };
 
     /** What WaitUntilDelivered answers, and whether it holds the sender until this turns false.
         The Tx count when StartDeliveryCount and WaitUntilDelivered were last called (-1: never),

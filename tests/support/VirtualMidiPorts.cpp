@@ -13,6 +13,9 @@ struct VirtualMidiPorts::Output
     const juce::MidiDeviceInfo device;
     std::atomic<bool> present { true };    // listed since it was opened
     std::atomic<bool> connection { true }; // our connection to it stands
+    std::atomic<bool> endAnnounced { false };
+    std::mutex endCallbackLock;            // guards endCallback, held while it runs
+    std::function<void()> endCallback;
 };
 
 struct VirtualMidiPorts::Input
@@ -36,6 +39,14 @@ public:
 
     bool send (const void* data, std::size_t numBytes) override { return owner.record (*state, data, numBytes); }
     bool isConnected() override { return owner.connected (*state); }
+    juce::StringArray otherSenders() override { return owner.otherSendersTo (*state); }
+    bool endAnnounced() const override { return state->endAnnounced; }
+
+    void whenEndAnnounced (std::function<void()> callback) override
+    {
+        const std::lock_guard<std::mutex> sl (state->endCallbackLock);
+        state->endCallback = std::move (callback);
+    }
 
     DeliveryOutcome waitUntilDelivered (const std::function<bool()>&) override
     {
@@ -149,6 +160,72 @@ bool VirtualMidiPorts::dropConnection (const juce::String& name)
         }
 
     return any;
+}
+
+static void setMember (std::vector<int>& set, int index, bool member);
+
+bool VirtualMidiPorts::announceEnd (const juce::String& name)
+{
+    std::vector<std::shared_ptr<Output>> ended;
+
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+
+        for (auto& output : openOutputs)
+            if (output->device.name == name)
+            {
+                output->connection = false;
+                output->endAnnounced = true;
+                ended.push_back (output);
+            }
+    }
+
+    // Outside the ports' lock, as the system's thread would call.
+    for (auto& output : ended)
+    {
+        const std::lock_guard<std::mutex> sl (output->endCallbackLock);
+
+        if (output->endCallback != nullptr)
+            output->endCallback();
+    }
+
+    return ! ended.empty();
+}
+
+void VirtualMidiPorts::setOtherSenders (const juce::String& name, juce::StringArray senders)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    otherSendersByName[name] = std::move (senders);
+}
+
+juce::StringArray VirtualMidiPorts::otherSendersTo (const Output& output)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    const auto found = otherSendersByName.find (output.device.name);
+    return found != otherSendersByName.end() ? found->second : juce::StringArray();
+}
+
+void VirtualMidiPorts::setOutputHeld (int index, bool held)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    setMember (heldOutputs, index, held);
+}
+
+std::unique_ptr<MidiOutputPort> VirtualMidiPorts::openOutputSaying (const juce::MidiDeviceInfo& device, juce::String& whyNot)
+{
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        const auto index = outputs.indexOf (device);
+
+        if (index >= 0 && std::find (heldOutputs.begin(), heldOutputs.end(), index) != heldOutputs.end())
+        {
+            eventLog.add ("refuse output " + juce::String (index));
+            whyNot = MidiPorts::heldByAnotherProgram (device.name);
+            return {};
+        }
+    }
+
+    return openOutput (device);
 }
 
 void VirtualMidiPorts::refuseSends (bool refuse)

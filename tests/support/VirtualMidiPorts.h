@@ -3,6 +3,7 @@
 #include "transport/MidiPorts.h"
 
 #include <condition_variable>
+#include <map>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -78,6 +79,20 @@ public:
     */
     bool dropConnection (const juce::String& name);
 
+    /** The connection to every open output of this name goes, as with dropConnection, and the
+        system announces it: each such port's end callback runs on the calling thread. False when
+        no such output is open.
+    */
+    bool announceEnd (const juce::String& name);
+
+    /** What an open output of this name answers for otherSenders (other programs sending to it). */
+    void setOtherSenders (const juce::String& name, juce::StringArray senders);
+
+    /** Opening the device at this index fails as when another program holds it, saying so. */
+    void setOutputHeld (int index, bool held);
+
+    std::unique_ptr<MidiOutputPort> openOutputSaying (const juce::MidiDeviceInfo& device, juce::String& whyNot) override;
+
     /** While set, the system refuses every send to an open output (an error, a full pool): the
         bytes go nowhere and send says so.
     */
@@ -140,6 +155,7 @@ private:
 
     bool record (Output& output, const void* data, std::size_t numBytes);
     bool connected (const Output& output);
+    juce::StringArray otherSendersTo (const Output& output);
     void closed (Output& output);
     void closed (Input& input);
     void logEvent (const juce::String& text);
@@ -157,7 +173,8 @@ private:
     juce::Array<juce::MidiDeviceInfo> outputs, inputs;
     int nextIdentifier = 1;
     int presenceCheckCount = 0;
-    std::vector<int> refusedOutputs, refusedInputs;
+    std::vector<int> refusedOutputs, refusedInputs, heldOutputs;
+    std::map<juce::String, juce::StringArray> otherSendersByName;
     std::vector<std::shared_ptr<Output>> openOutputs;
     std::vector<std::shared_ptr<Input>> openInputs;
     std::vector<SentMessage> sentMessages;

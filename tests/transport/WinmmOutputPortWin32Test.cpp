@@ -153,6 +153,21 @@ TEST (WinmmOutputPortClose, ResetsAnOutputStillPlaying)
     }
 }
 
+// The classic output is exclusive: winmm's answer for one another program holds has words of its own.
+TEST (WinmmOutputPort, AnOutputHeldByAnotherProgramIsSaidInWords)
+{
+    const std::pair<MMRESULT, const char*> cases[] {
+        { MMSYSERR_ALLOCATED, "another program is using \"Pedal\"" },
+        { MMSYSERR_NOERROR, "" },
+        { MMSYSERR_BADDEVICEID, "" },
+        { MMSYSERR_NOMEM, "" },
+        { MIDIERR_NODEVICE, "" },
+    };
+
+    for (const auto& [result, words] : cases)
+        EXPECT_EQ (WinmmOutputPort::whyNotOpened (result, "Pedal"), juce::String (words)) << result;
+}
+
 // The system's winmm: an output opens only by an entry the system lists, with that name.
 TEST (SystemMidiWin32, OpensOnlyAListedEntry)
 {
@@ -163,7 +178,9 @@ TEST (SystemMidiWin32, OpensOnlyAListedEntry)
 
     for (const auto& info : unlisted)
     {
-        EXPECT_TRUE (SystemMidi::openOutput (info) == nullptr) << info.name;
+        juce::String whyNot;
+        EXPECT_TRUE (SystemMidi::openOutput (info, whyNot) == nullptr) << info.name;
+        EXPECT_TRUE (whyNot.isEmpty()) << info.name;
         EXPECT_TRUE (JuceMidiPorts().openOutput (info) == nullptr) << info.name;
     }
 }
