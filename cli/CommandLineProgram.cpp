@@ -262,29 +262,38 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine, FirmwareBa
 
     const auto again = "; the pedal needs the whole image written again";
 
-    switch (protocol.getPassResult())
+    const auto status = [&]
     {
-        case ProtocolBaseClass::PassResult::completed:
-            console.out << "Update completed: " << howFar << " sent to \"" << deviceName << "\"." << std::endl;
-            return ExitStatus::ok;
+        switch (protocol.getPassResult())
+        {
+            case ProtocolBaseClass::PassResult::completed:
+                console.out << "Update completed: " << howFar << " sent to \"" << deviceName << "\"." << std::endl;
+                return ExitStatus::ok;
 
-        case ProtocolBaseClass::PassResult::imageDamaged:
-            return fail (ExitStatus::damagedImage, "the firmware image is damaged, so nothing was sent");
+            case ProtocolBaseClass::PassResult::imageDamaged:
+                return fail (ExitStatus::damagedImage, "the firmware image is damaged, so nothing was sent");
 
-        case ProtocolBaseClass::PassResult::deviceLost:
-            return fail (ExitStatus::deviceVanished, "the MIDI output \"" + deviceName + "\" went away or did not take a message after "
-                                                         + howFar + " were sent" + again);
+            case ProtocolBaseClass::PassResult::deviceLost:
+                return fail (ExitStatus::deviceVanished, "the MIDI output \"" + deviceName + "\" went away or did not take a message after "
+                                                             + howFar + " were sent" + again);
 
-        case ProtocolBaseClass::PassResult::stopped:
-            if (stopAsked)
-                return stopped ("after " + howFar + " were sent" + again);
+            case ProtocolBaseClass::PassResult::stopped:
+                if (stopAsked)
+                    return stopped ("after " + howFar + " were sent" + again);
 
-            break;
+                break;
 
-        case ProtocolBaseClass::PassResult::none:
-        case ProtocolBaseClass::PassResult::running:
-            break;
-    }
+            case ProtocolBaseClass::PassResult::none:
+            case ProtocolBaseClass::PassResult::running:
+                break;
+        }
 
-    return fail (ExitStatus::internalError, "the write ended after " + howFar + " were sent, in a way this program does not know" + again);
+        return fail (ExitStatus::internalError, "the write ended after " + howFar + " were sent, in a way this program does not know" + again);
+    }();
+
+    // The system may keep the close until the card's buffer has drained (up to 10 s for a USB
+    // device pulled with bytes still in it). What was sent has been said by then; Ctrl+C and
+    // SIGTERM are let in, and the kernel ends its wait for the buffer when one comes.
+    letIn ([&link] { link.closeOutput(); });
+    return status;
 }

@@ -22,7 +22,8 @@
     connection, so the watch asks every few hundred ms whether the open output is still
     connected (the input is looked for in the system's list) and calls back only once it is not.
 
-    Threads: opening and closing on one thread (the message thread, for the panel); Tx and
+    Threads: opening and closing on one thread (the panel's device thread, which keeps the
+    system's waits off the message thread; the command-line program's main thread); Tx and
     isOutputConnected on the sender (the output is handed over under a lock that is never held
     across a send, so a device that has gone cannot keep the closing thread waiting); Rx on a
     worker (lock-free); handleIncomingMidiMessage on the device's thread (the ring's only

@@ -113,19 +113,22 @@ VirtualMidiPorts::~VirtualMidiPorts()
 
 juce::Array<juce::MidiDeviceInfo> VirtualMidiPorts::outputDevices()
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     return outputs;
 }
 
 juce::Array<juce::MidiDeviceInfo> VirtualMidiPorts::inputDevices()
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     return inputs;
 }
 
 bool VirtualMidiPorts::connected (const Output& output)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     ++presenceCheckCount;
     return output.present && output.connection;
 }
@@ -177,7 +180,8 @@ int VirtualMidiPorts::presenceChecks() const
 
 std::unique_ptr<MidiOutputPort> VirtualMidiPorts::openOutput (const juce::MidiDeviceInfo& device)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     const auto index = outputs.indexOf (device);
 
     if (index < 0)
@@ -197,7 +201,8 @@ std::unique_ptr<MidiOutputPort> VirtualMidiPorts::openOutput (const juce::MidiDe
 
 std::unique_ptr<MidiInputPort> VirtualMidiPorts::openInput (const juce::MidiDeviceInfo& device, juce::MidiInputCallback& callback)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     const auto index = inputs.indexOf (device);
 
     if (index < 0)
@@ -413,6 +418,29 @@ void VirtualMidiPorts::holdSends (bool hold)
     sendsReleased.notify_all();
 }
 
+void VirtualMidiPorts::holdSystem (bool hold)
+{
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        systemHeld = hold;
+    }
+
+    systemReleased.notify_all();
+}
+
+int VirtualMidiPorts::heldSystemCalls() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return waitingSystemCalls;
+}
+
+void VirtualMidiPorts::waitWhileSystemHeld (std::unique_lock<std::mutex>& held)
+{
+    ++waitingSystemCalls;
+    systemReleased.wait (held, [this] { return ! systemHeld; });
+    --waitingSystemCalls;
+}
+
 int VirtualMidiPorts::heldSends() const
 {
     const std::lock_guard<std::mutex> sl (lock);
@@ -446,7 +474,8 @@ int VirtualMidiPorts::openInputCount() const
 //==============================================================================
 void VirtualMidiPorts::closed (Output& output)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     openOutputs.erase (std::remove_if (openOutputs.begin(), openOutputs.end(),
                                        [&] (auto& o) { return o.get() == &output; }),
                        openOutputs.end());
@@ -455,7 +484,8 @@ void VirtualMidiPorts::closed (Output& output)
 
 void VirtualMidiPorts::closed (Input& input)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     openInputs.erase (std::remove_if (openInputs.begin(), openInputs.end(),
                                       [&] (auto& i) { return i.get() == &input; }),
                       openInputs.end());

@@ -68,6 +68,15 @@ public:
     /** Sends waiting inside a held device now. */
     int heldSends() const;
 
+    /** While held, every list reading, open, close and connection question waits until
+        released, as the system's MIDI service keeps its callers while it removes a USB device
+        whose buffer still drains.
+    */
+    void holdSystem (bool hold);
+
+    /** Calls waiting in a held system now. */
+    int heldSystemCalls() const;
+
     /** How often an open output has been asked whether it is connected. */
     int presenceChecks() const;
 
@@ -149,6 +158,10 @@ private:
     std::condition_variable sendsReleased;
     bool sendsHeld = false;
     int waitingSends = 0;
+    std::condition_variable systemReleased;
+    bool systemHeld = false;
+    int waitingSystemCalls = 0;
+    void waitWhileSystemHeld (std::unique_lock<std::mutex>& held);
     juce::Array<juce::MidiDeviceInfo> outputs, inputs;
     int nextIdentifier = 1;
     int presenceCheckCount = 0;
