@@ -18,28 +18,31 @@ bool MidiDeviceLink::openOutput (const juce::MidiDeviceInfo& device)
 {
     closeOutput();
 
-    // The ports refuse a device they no longer list.
-    replaceOutput (ports.openOutput (device), device);
+    // The ports refuse a device they no longer list. Nothing was open, so nothing is let go.
+    replaceOutput (ports.openOutput (device), device).reset();
     return isOutputOpen();
 }
 
 void MidiDeviceLink::closeOutput()
 {
-    replaceOutput (nullptr, {});
+    // Let go outside the lock: the device closes here, or when a Tx still using it returns.
+    detachOutput().reset();
 }
 
-void MidiDeviceLink::replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device)
+std::shared_ptr<MidiOutputPort> MidiDeviceLink::detachOutput()
+{
+    return replaceOutput (nullptr, {});
+}
+
+std::shared_ptr<MidiOutputPort> MidiDeviceLink::replaceOutput (std::unique_ptr<MidiOutputPort> newOutput,
+                                                               const juce::MidiDeviceInfo& device)
 {
     std::shared_ptr<MidiOutputPort> oldOutput (std::move (newOutput));
 
-    {
-        const juce::ScopedLock sl (outputLock);
-        std::swap (midiOutput, oldOutput);
-        outputDevice = midiOutput != nullptr ? device : juce::MidiDeviceInfo();
-    }
-
-    // Let go outside the lock: the device closes here, or when a Tx still using it returns.
-    oldOutput.reset();
+    const juce::ScopedLock sl (outputLock);
+    std::swap (midiOutput, oldOutput);
+    outputDevice = midiOutput != nullptr ? device : juce::MidiDeviceInfo();
+    return oldOutput;
 }
 
 std::shared_ptr<MidiOutputPort> MidiDeviceLink::currentOutput() const
@@ -80,6 +83,11 @@ bool MidiDeviceLink::openInput (const juce::MidiDeviceInfo& device)
 
 void MidiDeviceLink::closeInput()
 {
+    detachInput().reset();
+}
+
+std::unique_ptr<MidiInputPort> MidiDeviceLink::detachInput()
+{
     inputOpen = false;
 
     {
@@ -88,10 +96,9 @@ void MidiDeviceLink::closeInput()
     }
 
     if (midiInput != nullptr)
-    {
         midiInput->stop();
-        midiInput.reset();
-    }
+
+    return std::move (midiInput);
 }
 
 juce::MidiDeviceInfo MidiDeviceLink::openInputDevice() const

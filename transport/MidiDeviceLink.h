@@ -47,9 +47,18 @@ public:
     bool openOutput (const juce::MidiDeviceInfo& device);
     void closeOutput();
 
+    /** Closes the output as closeOutput does, but hands its port over rather than letting go
+        of it: letting go may wait on the system, and the caller does it where that suits.
+        Null when none was open.
+    */
+    std::shared_ptr<MidiOutputPort> detachOutput();
+
     /** Closes the input, then opens and starts this device; false as for openOutput. */
     bool openInput (const juce::MidiDeviceInfo& device);
     void closeInput();
+
+    /** As detachOutput, for the input; the port is stopped. */
+    std::unique_ptr<MidiInputPort> detachInput();
 
     bool isOutputOpen() const;
     bool isInputOpen() const noexcept { return inputOpen.load(); }
@@ -90,7 +99,7 @@ public:
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
 private:
-    void replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device);
+    std::shared_ptr<MidiOutputPort> replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device);
     std::shared_ptr<MidiOutputPort> currentOutput() const;
 
     MidiPorts& ports;

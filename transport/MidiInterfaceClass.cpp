@@ -127,6 +127,7 @@ void MidiInterfaceClass::refreshDeviceLists()
     struct Reading
     {
         bool outputClosed = false, inputClosed = false;
+        std::shared_ptr<DetachedPorts> detached = std::make_shared<DetachedPorts>();
         juce::Array<juce::MidiDeviceInfo> outputs, inputs;
     };
 
@@ -136,8 +137,8 @@ void MidiInterfaceClass::refreshDeviceLists()
     const auto inTime = callDevices ([this, reading, withOutputs, withInputs]
     {
         // A device that has gone is closed (and said so) before the new list hides it.
-        reading->outputClosed = closeIfGone (Side::output);
-        reading->inputClosed = closeIfGone (Side::input);
+        reading->outputClosed = closeIfGone (Side::output, *reading->detached);
+        reading->inputClosed = closeIfGone (Side::input, *reading->detached);
 
         if (withOutputs)
             reading->outputs = ports.outputDevices();
@@ -152,7 +153,7 @@ void MidiInterfaceClass::refreshDeviceLists()
             if (selector != nullptr && selector->isPopupActive())
                 selector->hidePopup();
 
-        showClosed (reading->outputClosed, reading->inputClosed);
+        showClosed (reading->outputClosed, reading->inputClosed, reading->detached);
 
         if (withOutputs)
             showList (Side::output, reading->outputs, juce::dontSendNotification);
@@ -348,7 +349,7 @@ bool MidiInterfaceClass::WaitUntilDelivered (const std::function<bool()>& should
     return link.waitUntilDelivered (shouldStop);
 }
 
-bool MidiInterfaceClass::closeIfGone (Side side)
+bool MidiInterfaceClass::closeIfGone (Side side, DetachedPorts& detached)
 {
     const auto isOutput = side == Side::output;
     const auto gone = isOutput ? link.outputHasGone() : link.inputHasGone();
@@ -356,15 +357,15 @@ bool MidiInterfaceClass::closeIfGone (Side side)
     if (gone)
     {
         if (isOutput)
-            link.closeOutput();
+            detached.output = link.detachOutput();
         else
-            link.closeInput();
+            detached.input = link.detachInput();
     }
 
     return gone;
 }
 
-void MidiInterfaceClass::showClosed (bool outputClosed, bool inputClosed)
+void MidiInterfaceClass::showClosed (bool outputClosed, bool inputClosed, std::shared_ptr<DetachedPorts> detached)
 {
     for (auto [side, closed] : { std::pair (Side::output, outputClosed), std::pair (Side::input, inputClosed) })
         if (auto* selector = selectorFor (side); closed && selector != nullptr)
@@ -372,25 +373,44 @@ void MidiInterfaceClass::showClosed (bool outputClosed, bool inputClosed)
 
     if (outputClosed || inputClosed)
         sendChangeMessage();
+
+    // Let go of after the person has been told; nothing waits for it to be done.
+    if (detached->output != nullptr || detached->input != nullptr)
+        callDevices ([detached]
+                     {
+                         detached->output.reset();
+                         detached->input.reset();
+                     },
+                     [] {});
 }
 
 bool MidiInterfaceClass::closeVanishedDevices()
 {
-    auto closed = std::make_shared<std::pair<bool, bool>>();
+    struct Check
+    {
+        bool outputClosed = false, inputClosed = false;
+        std::shared_ptr<DetachedPorts> detached = std::make_shared<DetachedPorts>();
+    };
+
+    auto check = std::make_shared<Check>();
     presenceCheckOnItsWay = true;
 
-    const auto inTime = callDevices ([this, closed]
+    const auto inTime = callDevices ([this, check]
     {
-        closed->first = closeIfGone (Side::output);
-        closed->second = closeIfGone (Side::input);
+        check->outputClosed = closeIfGone (Side::output, *check->detached);
+        check->inputClosed = closeIfGone (Side::input, *check->detached);
     },
-    [this, closed]
+    [this, check]
     {
         presenceCheckOnItsWay = false;
-        showClosed (closed->first, closed->second);
+        showClosed (check->outputClosed, check->inputClosed, check->detached);
     });
 
-    return inTime && (closed->first || closed->second);
+    // The watch found something gone: the owner hears at once that the device is not ready.
+    if (! inTime)
+        sendChangeMessage();
+
+    return inTime && (check->outputClosed || check->inputClosed);
 }
 
 void MidiInterfaceClass::enabledStateChanged()
@@ -408,9 +428,9 @@ void MidiInterfaceClass::handleAsyncUpdate()
 bool MidiInterfaceClass::IsConnected()
 {
     // The device pointers only; a device that went away while open still counts. One on its
-    // way does not, nor does the one it replaces.
-    const auto outputOpen = link.isOutputOpen() && outputCallsOnTheirWay == 0;
-    const auto inputOpen = link.isInputOpen() && inputCallsOnTheirWay == 0;
+    // way does not, nor does the one it replaces, nor one that a check on its way found gone.
+    const auto outputOpen = link.isOutputOpen() && outputCallsOnTheirWay == 0 && ! presenceCheckOnItsWay;
+    const auto inputOpen = link.isInputOpen() && inputCallsOnTheirWay == 0 && ! presenceCheckOnItsWay;
 
     if (hasOutputSelector && hasInputSelector)
         return outputOpen && inputOpen;

@@ -127,8 +127,16 @@ private:
     void setDevice (Side, int id);
     void changeDevice (Side, int id, bool announceWhenDone);
     void showOpenDevice (Side);
-    bool closeIfGone (Side);  // on the device thread
-    void showClosed (bool outputClosed, bool inputClosed);
+    // Ports closed but not let go of yet: letting go may wait on the system for seconds, and
+    // the person is told that the device has gone first.
+    struct DetachedPorts
+    {
+        std::shared_ptr<MidiOutputPort> output;
+        std::unique_ptr<MidiInputPort> input;
+    };
+
+    bool closeIfGone (Side, DetachedPorts&);  // on the device thread
+    void showClosed (bool outputClosed, bool inputClosed, std::shared_ptr<DetachedPorts>);
 
     /** Runs call on the device thread; apply shows its result, at once when call was done
         within the panel's wait (true), else on the message thread once it is done.

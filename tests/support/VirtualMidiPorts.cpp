@@ -418,11 +418,12 @@ void VirtualMidiPorts::holdSends (bool hold)
     sendsReleased.notify_all();
 }
 
-void VirtualMidiPorts::holdSystem (bool hold)
+void VirtualMidiPorts::holdSystem (bool hold, bool closesOnly)
 {
     {
         const std::lock_guard<std::mutex> sl (lock);
         systemHeld = hold;
+        onlyClosesHeld = closesOnly;
     }
 
     systemReleased.notify_all();
@@ -434,8 +435,11 @@ int VirtualMidiPorts::heldSystemCalls() const
     return waitingSystemCalls;
 }
 
-void VirtualMidiPorts::waitWhileSystemHeld (std::unique_lock<std::mutex>& held)
+void VirtualMidiPorts::waitWhileSystemHeld (std::unique_lock<std::mutex>& held, bool isClose)
 {
+    if (onlyClosesHeld && ! isClose)
+        return;
+
     ++waitingSystemCalls;
     systemReleased.wait (held, [this] { return ! systemHeld; });
     --waitingSystemCalls;
@@ -475,7 +479,7 @@ int VirtualMidiPorts::openInputCount() const
 void VirtualMidiPorts::closed (Output& output)
 {
     std::unique_lock<std::mutex> sl (lock);
-    waitWhileSystemHeld (sl);
+    waitWhileSystemHeld (sl, true);
     openOutputs.erase (std::remove_if (openOutputs.begin(), openOutputs.end(),
                                        [&] (auto& o) { return o.get() == &output; }),
                        openOutputs.end());
@@ -485,7 +489,7 @@ void VirtualMidiPorts::closed (Output& output)
 void VirtualMidiPorts::closed (Input& input)
 {
     std::unique_lock<std::mutex> sl (lock);
-    waitWhileSystemHeld (sl);
+    waitWhileSystemHeld (sl, true);
     openInputs.erase (std::remove_if (openInputs.begin(), openInputs.end(),
                                       [&] (auto& i) { return i.get() == &input; }),
                       openInputs.end());

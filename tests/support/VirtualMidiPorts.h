@@ -70,9 +70,10 @@ public:
 
     /** While held, every list reading, open, close and connection question waits until
         released, as the system's MIDI service keeps its callers while it removes a USB device
-        whose buffer still drains.
+        whose buffer still drains; with closesOnly, only closes wait (the one call that waits
+        for the buffer itself).
     */
-    void holdSystem (bool hold);
+    void holdSystem (bool hold, bool closesOnly = false);
 
     /** Calls waiting in a held system now. */
     int heldSystemCalls() const;
@@ -159,9 +160,9 @@ private:
     bool sendsHeld = false;
     int waitingSends = 0;
     std::condition_variable systemReleased;
-    bool systemHeld = false;
+    bool systemHeld = false, onlyClosesHeld = false;
     int waitingSystemCalls = 0;
-    void waitWhileSystemHeld (std::unique_lock<std::mutex>& held);
+    void waitWhileSystemHeld (std::unique_lock<std::mutex>& held, bool isClose = false);
     juce::Array<juce::MidiDeviceInfo> outputs, inputs;
     int nextIdentifier = 1;
     int presenceCheckCount = 0;

@@ -32,7 +32,7 @@ namespace
         */
         bool returnsWhileHeld (const std::function<void()>& call)
         {
-            ports.holdSystem (true);
+            ports.holdSystem (true, holdCloses);
             letGo = std::thread ([this] { if (! released.wait (3000)) ports.holdSystem (false); });
             call();
             return MessageLoop::runUntil ([this] { return ports.heldSystemCalls() > 0; }, 2000);
@@ -56,6 +56,7 @@ namespace
 
         std::thread letGo;
         juce::WaitableEvent released;
+        bool holdCloses = false;  // only the closes wait
 
         void pick (int id) { output().setSelectedId (id, juce::sendNotificationSync); }
 
@@ -145,13 +146,33 @@ TEST_F (HeldSystem, ADeviceFoundGoneWhileTheSystemIsHeldIsShownGoneWhenItCloses)
     ports.dropConnection ("Pedal A");
 
     ASSERT_TRUE (returnsWhileHeld ([this] { EXPECT_FALSE (panel->closeVanishedDevices()); }));
-    EXPECT_EQ (changesAfterPump(), 0);
+    EXPECT_FALSE (panel->IsConnected());
+    EXPECT_EQ (changesAfterPump(), 1);
 
     ASSERT_TRUE (releaseAndSettle());
     EXPECT_EQ (output().getSelectedId(), 3);
     EXPECT_FALSE (panel->IsConnected());
-    EXPECT_EQ (changesAfterPump(), 1);
+    EXPECT_EQ (changesAfterPump(), 2);
     EXPECT_EQ (ports.openOutputCount(), 0);
+}
+
+TEST_F (HeldSystem, ADeviceFoundGoneIsShownGoneBeforeTheSystemLetsGoOfIt)
+{
+    picked (1);
+    panel->setEnabled (false);
+    ports.dropConnection ("Pedal A");
+
+    // The check answers at once; letting go of the port is what the system holds.
+    holdCloses = true;
+    ASSERT_TRUE (returnsWhileHeld ([this] { EXPECT_TRUE (panel->closeVanishedDevices()); }));
+    EXPECT_EQ (output().getSelectedId(), 3);
+    EXPECT_FALSE (panel->IsConnected());
+    EXPECT_EQ (changesAfterPump(), 1);
+    EXPECT_EQ (ports.openOutputCount(), 1);
+
+    ASSERT_TRUE (releaseAndSettle());
+    EXPECT_EQ (ports.openOutputCount(), 0);
+    EXPECT_EQ (changesAfterPump(), 1);
 }
 
 TEST_F (HeldSystem, ThePanelGoesOnceTheCallInProgressIsDoneAndLeavesNothingOpen)
