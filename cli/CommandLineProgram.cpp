@@ -7,13 +7,18 @@
 #include "transport/HeadlessTransport.h"
 #include "transport/MidiDeviceLink.h"
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 namespace
 {
     // How often the main thread looks at the stop flag and the progress while a write goes on.
     constexpr int pollMs = 10;
+
+    // A close that takes longer is said, so that the terminal does not seem stuck.
+    constexpr juce::uint32 slowCloseMs = 1000;
 
     std::ostream& operator<< (std::ostream& stream, const juce::String& text)
     {
@@ -65,6 +70,46 @@ ExitStatus CommandLineProgram::stopped (const juce::String& howFar)
         return fail (ExitStatus::terminated, "stopped by SIGTERM " + howFar);
 
     return fail (ExitStatus::interrupted, "stopped by Ctrl+C " + howFar);
+}
+
+void CommandLineProgram::letGoOfOutput (MidiDeviceLink& link, const juce::String& deviceName)
+{
+    // The system may hold the close until the card's buffer has drained: up to 10 s for a USB
+    // device pulled with bytes still in it, and no signal ends that wait (the kernel's removal
+    // of the card keeps our port in use). The close goes to a thread of its own, so that this
+    // one still hears a stop request and says what happens; the program ends once it is done.
+    std::atomic<bool> closed { false };
+    std::thread closer ([port = link.detachOutput(), &closed] () mutable
+    {
+        port.reset();
+        closed = true;
+    });
+
+    const auto signalBefore = stopRequests.signal.load();
+    const auto began = juce::Time::getMillisecondCounter();
+    bool saidSlow = false, saidStop = false;
+    const auto held = "the system still holds the MIDI output \"" + deviceName
+                      + "\" (a device pulled with bytes still in its buffer is held up to 10 s)";
+
+    while (! closed)
+    {
+        if (! saidStop && signalBefore == 0 && stopRequests.signal.load() != 0)
+        {
+            const auto request = stopRequests.signal.load() == SIGTERM ? "SIGTERM" : "Ctrl+C";
+            console.err << CommandLine::programName << ": " << request << ": the write had ended; " << held
+                        << "; the program ends as soon as it lets go" << std::endl;
+            saidStop = saidSlow = true;
+        }
+        else if (! saidSlow && juce::Time::getMillisecondCounter() - began >= slowCloseMs)
+        {
+            console.err << CommandLine::programName << ": waiting: " << held << std::endl;
+            saidSlow = true;
+        }
+
+        letIn ([] { std::this_thread::sleep_for (std::chrono::milliseconds (pollMs)); });
+    }
+
+    closer.join();
 }
 
 ExitStatus CommandLineProgram::run (const juce::StringArray& arguments)
@@ -291,9 +336,6 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine, FirmwareBa
         return fail (ExitStatus::internalError, "the write ended after " + howFar + " were sent, in a way this program does not know" + again);
     }();
 
-    // The system may keep the close until the card's buffer has drained (up to 10 s for a USB
-    // device pulled with bytes still in it). What was sent has been said by then; Ctrl+C and
-    // SIGTERM are let in, and the kernel ends its wait for the buffer when one comes.
-    letIn ([&link] { link.closeOutput(); });
+    letGoOfOutput (link, deviceName);
     return status;
 }

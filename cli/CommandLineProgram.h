@@ -11,6 +11,8 @@
 #include <istream>
 #include <ostream>
 
+class MidiDeviceLink;
+
 /**
     The command-line program without its process: lists the MIDI outputs, tells the image's
     facts, and writes the image (the built-in one, or a file given with --image and checked
@@ -57,6 +59,7 @@ private:
     void warnIfPlaceholder (const ImageFacts& facts);
     ExitStatus stopped (const juce::String& howFar);
     void letIn (const std::function<void()>& waitOrRead);
+    void letGoOfOutput (MidiDeviceLink& link, const juce::String& deviceName);
 
     MidiPorts& ports;
     FirmwareBaseClass& builtInImage;
