@@ -8,7 +8,8 @@
 # pass stopped; picked again after the restart, the next update arrives whole; pulled while
 # picked and idle, the selector shows "(Disconnected)" and the update button turns red. A device
 # behind a slow link, pulled when the window has handed over every message but the card still
-# holds some of them: the window says that the update failed, never that it completed.
+# holds some of them: the window says that the update failed, never that it completed; while the
+# kernel waits for that buffer, its list, Help and its close answer at once.
 #   UsbPedalWindow.test.sh <binary> <build-dir>
 # Screenshots: <build-dir>/screenshots/vm-usb-*.png
 set -u

@@ -5,7 +5,8 @@
 # restarted mid-pass and pulled in the last second of a pass, the program ends with the
 # vanished-device status; after a restart the next write arrives whole. A device that reads at a
 # DIN link's speed, pulled while the card still holds bytes of the last messages, ends with that
-# status too, never with success.
+# status too, never with success; a Ctrl+C while the kernel holds its close for that buffer is
+# answered at once.
 #   UsbPedal.test.sh <binary> <build-dir>
 set -u
 
