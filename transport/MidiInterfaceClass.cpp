@@ -124,6 +124,10 @@ bool MidiInterfaceClass::callDevices (std::function<void()> call, std::function<
 
 void MidiInterfaceClass::refreshDeviceLists()
 {
+    // One reading waits on the system already: it brings the newest list there is.
+    if (listReadingOnItsWay)
+        return;
+
     struct Reading
     {
         bool outputClosed = false, inputClosed = false;
@@ -148,6 +152,8 @@ void MidiInterfaceClass::refreshDeviceLists()
     },
     [this, reading, withOutputs, withInputs]
     {
+        listReadingOnItsWay = false;
+
         // The pop-up's entries would no longer name the devices they stand for.
         for (auto* selector : { outputSelector.get(), inputSelector.get() })
             if (selector != nullptr && selector->isPopupActive())
@@ -162,10 +168,14 @@ void MidiInterfaceClass::refreshDeviceLists()
             showList (Side::input, reading->inputs, juce::dontSendNotification);
     });
 
-    if (! inTime)
-        for (auto* selector : { outputSelector.get(), inputSelector.get() })
-            if (selector != nullptr)
-                selector->addSectionHeading (listOnItsWayNote);
+    if (inTime)
+        return;
+
+    listReadingOnItsWay = true;
+
+    for (auto* selector : { outputSelector.get(), inputSelector.get() })
+        if (selector != nullptr)
+            selector->addSectionHeading (listOnItsWayNote);
 }
 
 DeviceSelector* MidiInterfaceClass::selectorFor (Side side) const noexcept

@@ -169,6 +169,7 @@ private:
     std::unique_ptr<DeviceCallThread> deviceCalls;
     int outputCallsOnTheirWay = 0, inputCallsOnTheirWay = 0;
     bool presenceCheckOnItsWay = false;
+    bool listReadingOnItsWay = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInterfaceClass)
 };

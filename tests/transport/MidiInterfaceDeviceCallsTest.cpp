@@ -128,8 +128,11 @@ TEST_F (HeldSystem, AListWaitingOnTheSystemIsSaidAndShownWhenItComes)
 {
     ASSERT_TRUE (returnsWhileHeld ([this] { panel->refreshDeviceLists(); }));
 
+    // Opened again meanwhile: the reading on its way is the one to wait for, said once.
+    panel->refreshDeviceLists();
     auto entries = entriesOf (output());
     EXPECT_EQ (entries.back().text, MidiInterfaceClass::listOnItsWayNote) << "the open list says nothing of the one on its way";
+    EXPECT_EQ (entries.size(), expectedEntries ({ "Pedal A", "Pedal B" }).size() + 1);
 
     // Plugged in while the system is held: the reading that comes may or may not have it, the
     // next one does.
