@@ -7,10 +7,8 @@
 #include "transport/HeadlessTransport.h"
 #include "transport/MidiDeviceLink.h"
 
-#include <chrono>
 #include <csignal>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -72,18 +70,37 @@ ExitStatus CommandLineProgram::stopped (const juce::String& howFar)
     return fail (ExitStatus::interrupted, "stopped by Ctrl+C " + howFar);
 }
 
+namespace
+{
+    /** Lets go of a port on a thread of its own. */
+    class PortRelease final : public juce::Thread
+    {
+    public:
+        explicit PortRelease (std::shared_ptr<MidiOutputPort> portToRelease)
+            : juce::Thread ("MIDI output close"), port (std::move (portToRelease))
+        {
+        }
+
+        void run() override { port.reset(); }
+
+    private:
+        std::shared_ptr<MidiOutputPort> port;
+    };
+}
+
 void CommandLineProgram::letGoOfOutput (MidiDeviceLink& link, const juce::String& deviceName)
 {
     // The system may hold the close until the card's buffer has drained: up to 10 s for a USB
     // device pulled with bytes still in it, and no signal ends that wait (the kernel's removal
     // of the card keeps our port in use). The close goes to a thread of its own, so that this
     // one still hears a stop request and says what happens; the program ends once it is done.
-    std::atomic<bool> closed { false };
-    std::thread closer ([port = link.detachOutput(), &closed] () mutable
+    PortRelease closer (link.detachOutput());
+
+    if (! closer.startThread())
     {
-        port.reset();
-        closed = true;
-    });
+        closer.run();
+        return;
+    }
 
     const auto signalBefore = stopRequests.signal.load();
     const auto began = juce::Time::getMillisecondCounter();
@@ -91,7 +108,7 @@ void CommandLineProgram::letGoOfOutput (MidiDeviceLink& link, const juce::String
     const auto held = "the system still holds the MIDI output \"" + deviceName
                       + "\" (a device pulled with bytes still in its buffer is held up to 10 s)";
 
-    while (! closed)
+    while (closer.isThreadRunning())
     {
         if (! saidStop && signalBefore == 0 && stopRequests.signal.load() != 0)
         {
@@ -106,10 +123,8 @@ void CommandLineProgram::letGoOfOutput (MidiDeviceLink& link, const juce::String
             saidSlow = true;
         }
 
-        letIn ([] { std::this_thread::sleep_for (std::chrono::milliseconds (pollMs)); });
+        letIn ([&closer] { closer.waitForThreadToExit (pollMs); });
     }
-
-    closer.join();
 }
 
 ExitStatus CommandLineProgram::run (const juce::StringArray& arguments)
