@@ -91,6 +91,14 @@ void MainWindow::focusGained (FocusChangeType cause)
 
 void MainWindow::closeButtonPressed()
 {
+    // Off the screen at once: letting go of a device may keep the process for seconds yet (a
+    // USB device pulled while its buffer drains). Taking a window off the desktop waits until
+    // the window system has removed it.
+    if (contentComp != nullptr && contentComp->getHelpWindow().isOnDesktop())
+        contentComp->getHelpWindow().removeFromDesktop();
+
+    removeFromDesktop();
+
     if (contentComp != nullptr)
         contentComp->stopUpload();
 

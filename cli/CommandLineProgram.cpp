@@ -15,6 +15,9 @@ namespace
     // How often the main thread looks at the stop flag and the progress while a write goes on.
     constexpr int pollMs = 10;
 
+    // A close that takes longer is said, so that the terminal does not seem stuck.
+    constexpr juce::uint32 slowCloseMs = 1000;
+
     std::ostream& operator<< (std::ostream& stream, const juce::String& text)
     {
         return stream << text.toStdString();
@@ -66,6 +69,63 @@ ExitStatus CommandLineProgram::stopped (const juce::String& howFar)
         return fail (ExitStatus::terminated, "stopped by SIGTERM " + howFar);
 
     return fail (ExitStatus::interrupted, "stopped by Ctrl+C " + howFar);
+}
+
+namespace
+{
+    /** Lets go of a port on a thread of its own. */
+    class PortRelease final : public juce::Thread
+    {
+    public:
+        explicit PortRelease (std::shared_ptr<MidiOutputPort> portToRelease)
+            : juce::Thread ("MIDI output close"), port (std::move (portToRelease))
+        {
+        }
+
+        void run() override { port.reset(); }
+
+    private:
+        std::shared_ptr<MidiOutputPort> port;
+    };
+}
+
+void CommandLineProgram::letGoOfOutput (MidiDeviceLink& link, const juce::String& deviceName)
+{
+    // The system may hold the close until the card's buffer has drained: up to 10 s for a USB
+    // device pulled with bytes still in it, and no signal ends that wait (the kernel's removal
+    // of the card keeps our port in use). The close goes to a thread of its own, so that this
+    // one still hears a stop request and says what happens; the program ends once it is done.
+    PortRelease closer (link.detachOutput());
+
+    if (! closer.startThread())
+    {
+        closer.run();
+        return;
+    }
+
+    const auto signalBefore = stopRequests.signal.load();
+    const auto began = juce::Time::getMillisecondCounter();
+    bool saidSlow = false, saidStop = false;
+    const auto held = "the system still holds the MIDI output \"" + deviceName
+                      + "\" (a device pulled with bytes still in its buffer is held up to 10 s)";
+
+    while (closer.isThreadRunning())
+    {
+        if (! saidStop && signalBefore == 0 && stopRequests.signal.load() != 0)
+        {
+            const auto request = stopRequests.signal.load() == SIGTERM ? "SIGTERM" : "Ctrl+C";
+            console.err << CommandLine::programName << ": " << request << ": the write had ended; " << held
+                        << "; the program ends as soon as it lets go" << std::endl;
+            saidStop = saidSlow = true;
+        }
+        else if (! saidSlow && juce::Time::getMillisecondCounter() - began >= slowCloseMs)
+        {
+            console.err << CommandLine::programName << ": waiting: " << held << std::endl;
+            saidSlow = true;
+        }
+
+        letIn ([&closer] { closer.waitForThreadToExit (pollMs); });
+    }
 }
 
 ExitStatus CommandLineProgram::run (const juce::StringArray& arguments)
@@ -326,49 +386,55 @@ ExitStatus CommandLineProgram::write (const CommandLine& commandLine, FirmwareBa
     const auto output = "the MIDI output \"" + deviceName + "\"";
     using PassResult = ProtocolBaseClass::PassResult;
 
-    switch (protocol.getPassResult())
+    const auto status = [&]
     {
-        case PassResult::completed:
-            console.out << "Update completed: " << howFar << " sent to \"" << deviceName << "\"." << std::endl;
-            return ExitStatus::ok;
+        switch (protocol.getPassResult())
+        {
+            case PassResult::completed:
+                console.out << "Update completed: " << howFar << " sent to \"" << deviceName << "\"." << std::endl;
+                return ExitStatus::ok;
 
-        case PassResult::unconfirmed:
-            console.out << "Update completed: " << howFar << " sent to \"" << deviceName << "\"." << std::endl;
-            console.err << "WARNING: its delivery was not confirmed: the sound card's counters could not be read, so the "
-                           "program only waited while the last bytes would take at a MIDI cable's speed, with "
-                        << output << " still connected." << std::endl;
-            return ExitStatus::ok;
+            case PassResult::unconfirmed:
+                console.out << "Update completed: " << howFar << " sent to \"" << deviceName << "\"." << std::endl;
+                console.err << "WARNING: its delivery was not confirmed: the sound card's counters could not be read, so the "
+                               "program only waited while the last bytes would take at a MIDI cable's speed, with "
+                            << output << " still connected." << std::endl;
+                return ExitStatus::ok;
 
-        case PassResult::imageDamaged:
-            return fail (ExitStatus::damagedImage, "the firmware image is damaged, so nothing was sent");
+            case PassResult::imageDamaged:
+                return fail (ExitStatus::damagedImage, "the firmware image is damaged, so nothing was sent");
 
-        case PassResult::notStarted:
-            return fail (ExitStatus::notStarted, "the write could not start (the system gave no thread for it), so nothing was sent");
+            case PassResult::notStarted:
+                return fail (ExitStatus::notStarted, "the write could not start (the system gave no thread for it), so nothing was sent");
 
-        case PassResult::deviceLost:
-            return fail (ExitStatus::deviceVanished, output + " went away or did not take a message after " + howFar + " were sent" + again);
+            case PassResult::deviceLost:
+                return fail (ExitStatus::deviceVanished, output + " went away or did not take a message after " + howFar + " were sent" + again);
 
-        case PassResult::bytesDropped:
-            return fail (ExitStatus::deviceVanished, "some bytes for " + output + " never left the computer (its sound card dropped them); "
-                                                         + howFar + " were sent" + again);
+            case PassResult::bytesDropped:
+                return fail (ExitStatus::deviceVanished, "some bytes for " + output + " never left the computer (its sound card dropped them); "
+                                                             + howFar + " were sent" + again);
 
-        case PassResult::stalled:
-            return fail (ExitStatus::deviceVanished, output + " stopped taking data before the last bytes had left the computer; "
-                                                         + howFar + " were sent" + again);
+            case PassResult::stalled:
+                return fail (ExitStatus::deviceVanished, output + " stopped taking data before the last bytes had left the computer; "
+                                                             + howFar + " were sent" + again);
 
-        case PassResult::tookTooLong:
-            return fail (ExitStatus::deviceVanished, output + " took too long to take the last bytes; " + howFar + " were sent" + again);
+            case PassResult::tookTooLong:
+                return fail (ExitStatus::deviceVanished, output + " took too long to take the last bytes; " + howFar + " were sent" + again);
 
-        case PassResult::stopped:
-            if (stopAsked)
-                return stopped ("after " + howFar + " were sent" + again);
+            case PassResult::stopped:
+                if (stopAsked)
+                    return stopped ("after " + howFar + " were sent" + again);
 
-            break;
+                break;
 
-        case PassResult::none:
-        case PassResult::running:
-            break;
-    }
+            case PassResult::none:
+            case PassResult::running:
+                break;
+        }
 
-    return fail (ExitStatus::internalError, "the write ended after " + howFar + " were sent, in a way this program does not know" + again);
+        return fail (ExitStatus::internalError, "the write ended after " + howFar + " were sent, in a way this program does not know" + again);
+    }();
+
+    letGoOfOutput (link, deviceName);
+    return status;
 }

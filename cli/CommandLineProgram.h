@@ -12,6 +12,8 @@
 #include <istream>
 #include <ostream>
 
+class MidiDeviceLink;
+
 /**
     The command-line program without its process: lists the MIDI outputs, tells the image's
     facts, and writes the image (the built-in one, or a file given with --image and checked
@@ -61,6 +63,7 @@ private:
     void warnIfPlaceholder (const ImageFacts& facts);
     ExitStatus stopped (const juce::String& howFar);
     void letIn (const std::function<void()>& waitOrRead);
+    void letGoOfOutput (MidiDeviceLink& link, const juce::String& deviceName);
 
     MidiPorts& ports;
     FirmwareBaseClass& builtInImage;

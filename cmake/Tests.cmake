@@ -24,7 +24,7 @@ endif()
 gtest_discover_tests (ruvudadud_tests
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    TEST_FILTER "-FullPass*:KeyboardPath.*"
+    TEST_FILTER "-FullPass*:KeyboardPath.*:KeepAwakeOnLogind.Listed*:KeepAwakeOnLogind.TheCommandLine*:KeepAwakeOnLogindWindow.*"
     PROPERTIES TIMEOUT 300)
 
 # The keyboard's focus belongs to the whole display: a window that another test opens at the

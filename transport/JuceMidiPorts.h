@@ -9,7 +9,7 @@
     The toolkit's ALSA layer shares one sequencer client, made and freed on demand, between
     every list reading, open and close in the process, without a lock of its own; all of those
     go through one process-wide lock here, so the upload worker's presence test may run while
-    the message thread closes a device. Sending takes no part in it.
+    the panel's device thread closes a device. Sending takes no part in it.
 */
 class JuceMidiPorts final : public MidiPorts
 {

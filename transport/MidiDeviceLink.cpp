@@ -18,7 +18,7 @@ bool MidiDeviceLink::openOutput (const juce::MidiDeviceInfo& device)
 {
     closeOutput();
 
-    // The ports refuse a device they no longer list.
+    // The ports refuse a device they no longer list. Nothing was open, so nothing is let go.
     juce::String whyNot;
     auto output = ports.openOutputSaying (device, whyNot);
 
@@ -32,7 +32,7 @@ bool MidiDeviceLink::openOutput (const juce::MidiDeviceInfo& device)
                 watch->checkNow();
         });
 
-    replaceOutput (std::move (output), device);
+    replaceOutput (std::move (output), device).reset();
 
     const juce::ScopedLock sl (outputLock);
     outputFailure = midiOutput == nullptr ? whyNot : juce::String();
@@ -65,22 +65,25 @@ bool MidiDeviceLink::outputEndAnnounced() const
 
 void MidiDeviceLink::closeOutput()
 {
-    replaceOutput (nullptr, {});
+    // Let go outside the lock: the device closes here, or when a Tx still using it returns.
+    detachOutput().reset();
 }
 
-void MidiDeviceLink::replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device)
+std::shared_ptr<MidiOutputPort> MidiDeviceLink::detachOutput()
+{
+    return replaceOutput (nullptr, {});
+}
+
+std::shared_ptr<MidiOutputPort> MidiDeviceLink::replaceOutput (std::unique_ptr<MidiOutputPort> newOutput,
+                                                               const juce::MidiDeviceInfo& device)
 {
     std::shared_ptr<MidiOutputPort> oldOutput (std::move (newOutput));
 
-    {
-        const juce::ScopedLock sl (outputLock);
-        std::swap (midiOutput, oldOutput);
-        outputDevice = midiOutput != nullptr ? device : juce::MidiDeviceInfo();
-        outputFailure = {};
-    }
-
-    // Let go outside the lock: the device closes here, or when a Tx still using it returns.
-    oldOutput.reset();
+    const juce::ScopedLock sl (outputLock);
+    std::swap (midiOutput, oldOutput);
+    outputDevice = midiOutput != nullptr ? device : juce::MidiDeviceInfo();
+    outputFailure = {};
+    return oldOutput;
 }
 
 std::shared_ptr<MidiOutputPort> MidiDeviceLink::currentOutput() const
@@ -121,6 +124,11 @@ bool MidiDeviceLink::openInput (const juce::MidiDeviceInfo& device)
 
 void MidiDeviceLink::closeInput()
 {
+    detachInput().reset();
+}
+
+std::unique_ptr<MidiInputPort> MidiDeviceLink::detachInput()
+{
     inputOpen = false;
 
     {
@@ -129,10 +137,9 @@ void MidiDeviceLink::closeInput()
     }
 
     if (midiInput != nullptr)
-    {
         midiInput->stop();
-        midiInput.reset();
-    }
+
+    return std::move (midiInput);
 }
 
 juce::MidiDeviceInfo MidiDeviceLink::openInputDevice() const

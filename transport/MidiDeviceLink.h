@@ -23,7 +23,8 @@
     connection, so the watch asks every few hundred ms whether the open output is still
     connected (the input is looked for in the system's list) and calls back only once it is not.
 
-    Threads: opening and closing on one thread (the message thread, for the panel); Tx and
+    Threads: opening and closing on one thread (the panel's device thread, which keeps the
+    system's waits off the message thread; the command-line program's main thread); Tx and
     isOutputConnected on the sender (the output is handed over under a lock that is never held
     across a send, so a device that has gone cannot keep the closing thread waiting); Rx on a
     worker (lock-free); handleIncomingMidiMessage on the device's thread (the ring's only
@@ -47,6 +48,12 @@ public:
     bool openOutput (const juce::MidiDeviceInfo& device);
     void closeOutput();
 
+    /** Closes the output as closeOutput does, but hands its port over rather than letting go
+        of it: letting go may wait on the system, and the caller does it where that suits.
+        Null when none was open.
+    */
+    std::shared_ptr<MidiOutputPort> detachOutput();
+
     /** Why the last openOutput failed, where the system said so in words a person can act on
         (another program holds the device); empty otherwise, and once an output is open.
     */
@@ -68,6 +75,9 @@ public:
     /** Closes the input, then opens and starts this device; false as for openOutput. */
     bool openInput (const juce::MidiDeviceInfo& device);
     void closeInput();
+
+    /** As detachOutput, for the input; the port is stopped. */
+    std::unique_ptr<MidiInputPort> detachInput();
 
     bool isOutputOpen() const;
     bool isInputOpen() const noexcept { return inputOpen.load(); }
@@ -108,7 +118,7 @@ public:
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
 private:
-    void replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device);
+    std::shared_ptr<MidiOutputPort> replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device);
     std::shared_ptr<MidiOutputPort> currentOutput() const;
 
     MidiPorts& ports;

@@ -2,6 +2,9 @@
 
 #include "transport/JuceMidiPorts.h"
 
+const juce::String MidiInterfaceClass::openingNote { " (opening...)" };
+const juce::String MidiInterfaceClass::listOnItsWayNote { "(reading the list...)" };
+
 MidiInterfaceClass::MidiInterfaceClass (bool withOutputSelector, bool withInputSelector)
     : MidiInterfaceClass (withOutputSelector, withInputSelector, std::make_unique<JuceMidiPorts>(), nullptr)
 {
@@ -19,6 +22,7 @@ MidiInterfaceClass::MidiInterfaceClass (bool withOutputSelector, bool withInputS
     , hasInputSelector (withInputSelector)
     , hasOutputSelector (withOutputSelector)
     , link (ports)
+    , deviceCalls (std::make_unique<DeviceCallThread>())
 {
     if (hasOutputSelector)
         outputSelector = makeSelector ("Output Selector", "Select an output device:", "Output device",
@@ -30,8 +34,11 @@ MidiInterfaceClass::MidiInterfaceClass (bool withOutputSelector, bool withInputS
 
     // The notification arrives once the message loop runs and is handled like a user's pick
     // of "(Disconnected)", so the owner hears one change message for the initial state.
-    refreshList (Side::output, juce::sendNotificationAsync);
-    refreshList (Side::input, juce::sendNotificationAsync);
+    if (hasOutputSelector)
+        showList (Side::output, ports.outputDevices(), juce::sendNotificationAsync);
+
+    if (hasInputSelector)
+        showList (Side::input, ports.inputDevices(), juce::sendNotificationAsync);
 
     for (auto* selector : { outputSelector.get(), inputSelector.get() })
         if (selector != nullptr)
@@ -45,6 +52,10 @@ MidiInterfaceClass::~MidiInterfaceClass()
     // The watch may be asking about the devices right now; it is stopped before they close.
     link.stopWatch();
     cancelPendingUpdate();
+
+    // Drops the calls not yet made and waits for the one in progress, as long as the system
+    // takes: the window is off the screen by now.
+    deviceCalls.reset();
 
     outputLabel.reset();
     outputSelector.reset();
@@ -96,12 +107,75 @@ namespace
     }
 }
 
+bool MidiInterfaceClass::callDevices (std::function<void()> call, std::function<void()> apply)
+{
+    auto applyLate = [safeThis = SafePointer<MidiInterfaceClass> (this), apply]
+    {
+        if (safeThis != nullptr)
+            apply();
+    };
+
+    if (! deviceCalls->runWithin (DeviceCallThread::windowWaitMs, std::move (call), std::move (applyLate)))
+        return false;
+
+    apply();
+    return true;
+}
+
 void MidiInterfaceClass::refreshDeviceLists()
 {
-    // A device that has gone is closed (and said so) before the new list hides it.
-    closeVanishedDevices();
-    refreshList (Side::output, juce::dontSendNotification);
-    refreshList (Side::input, juce::dontSendNotification);
+    // One reading waits on the system already: it brings the newest list there is.
+    if (listReadingOnItsWay)
+        return;
+
+    struct Reading
+    {
+        bool outputClosed = false, inputClosed = false;
+        std::shared_ptr<DetachedPorts> detached = std::make_shared<DetachedPorts>();
+        juce::Array<juce::MidiDeviceInfo> outputs, inputs;
+    };
+
+    auto reading = std::make_shared<Reading>();
+    const auto withOutputs = hasOutputSelector, withInputs = hasInputSelector;
+
+    const auto inTime = callDevices ([this, reading, withOutputs, withInputs]
+    {
+        // A device that has gone is closed (and said so) before the new list hides it.
+        reading->outputClosed = closeIfGone (Side::output, *reading->detached);
+        reading->inputClosed = closeIfGone (Side::input, *reading->detached);
+
+        if (withOutputs)
+            reading->outputs = ports.outputDevices();
+
+        if (withInputs)
+            reading->inputs = ports.inputDevices();
+    },
+    [this, reading, withOutputs, withInputs]
+    {
+        listReadingOnItsWay = false;
+
+        // The pop-up's entries would no longer name the devices they stand for.
+        for (auto* selector : { outputSelector.get(), inputSelector.get() })
+            if (selector != nullptr && selector->isPopupActive())
+                selector->hidePopup();
+
+        showClosed (reading->outputClosed, reading->inputClosed, reading->detached);
+
+        if (withOutputs)
+            showList (Side::output, reading->outputs, juce::dontSendNotification);
+
+        if (withInputs)
+            showList (Side::input, reading->inputs, juce::dontSendNotification);
+    });
+
+    if (inTime)
+        return;
+
+    listReadingOnItsWay = true;
+
+    for (auto* selector : { outputSelector.get(), inputSelector.get() })
+        if (selector != nullptr)
+            selector->addSectionHeading (listOnItsWayNote);
 }
 
 DeviceSelector* MidiInterfaceClass::selectorFor (Side side) const noexcept
@@ -114,7 +188,7 @@ const juce::Array<juce::MidiDeviceInfo>& MidiInterfaceClass::devicesFor (Side si
     return side == Side::output ? outputDevices : inputDevices;
 }
 
-void MidiInterfaceClass::refreshList (Side side, juce::NotificationType notification)
+void MidiInterfaceClass::showList (Side side, juce::Array<juce::MidiDeviceInfo> devices, juce::NotificationType notification)
 {
     auto* selector = selectorFor (side);
 
@@ -122,17 +196,31 @@ void MidiInterfaceClass::refreshList (Side side, juce::NotificationType notifica
         return;
 
     const auto isOutput = side == Side::output;
-    auto& devices = isOutput ? outputDevices : inputDevices;
-    devices = isOutput ? ports.outputDevices() : ports.inputDevices();
+    auto& shown = isOutput ? outputDevices : inputDevices;
+    shown = std::move (devices);
 
-    const auto entryTexts = MidiPorts::entryTextsOf (devices);
+    const auto entryTexts = MidiPorts::entryTextsOf (shown);
 
     if (isOutput)
         outputDeviceNames = entryTexts;
 
     const auto isOpen = isOutput ? link.isOutputOpen() : link.isInputOpen();
-    const auto openIndex = isOpen ? devices.indexOf (isOutput ? link.openOutputDevice() : link.openInputDevice()) : -1;
+    const auto openIndex = isOpen ? shown.indexOf (isOutput ? link.openOutputDevice() : link.openInputDevice()) : -1;
     showDevices (*selector, entryTexts, openIndex, notification);
+}
+
+void MidiInterfaceClass::showOpenDevice (Side side)
+{
+    auto* selector = selectorFor (side);
+
+    if (selector == nullptr)
+        return;
+
+    const auto isOutput = side == Side::output;
+    const auto& devices = devicesFor (side);
+    const auto isOpen = isOutput ? link.isOutputOpen() : link.isInputOpen();
+    const auto openIndex = isOpen ? devices.indexOf (isOutput ? link.openOutputDevice() : link.openInputDevice()) : -1;
+    selector->setSelectedId (openIndex >= 0 ? openIndex + 1 : devices.size() + 1, juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -151,16 +239,9 @@ void MidiInterfaceClass::actOnPick (Side side)
     const auto id = selectorFor (side)->getSelectedId();
     const auto disconnectedId = devicesFor (side).size() + 1;
 
-    if (id < disconnectedId)
-    {
-        openDevice (side, id);
-        sendChangeMessage();
-    }
-    else if (id == disconnectedId)
-    {
-        closeDevice (side);
-        sendChangeMessage();
-    }
+    // An id of 0 (the selector showing a device on its way) opens nothing, as before.
+    if (id <= disconnectedId)
+        changeDevice (side, id, true);
 }
 
 void MidiInterfaceClass::setOutputDevice (int id)
@@ -182,52 +263,84 @@ void MidiInterfaceClass::setDevice (Side side, int id)
         selector->setSelectedId (id, juce::sendNotificationAsync);
 
     sendChangeMessage();
-    openDevice (side, id);
+    changeDevice (side, id, false);
 }
 
 //==============================================================================
 void MidiInterfaceClass::openOutputDevice (int id)
 {
-    openDevice (Side::output, id);
+    changeDevice (Side::output, id, false);
 }
 
 void MidiInterfaceClass::openInputDevice (int id)
 {
-    openDevice (Side::input, id);
+    changeDevice (Side::input, id, false);
 }
 
 void MidiInterfaceClass::setOutputDisconnected()
 {
-    closeDevice (Side::output);
+    changeDevice (Side::output, 0, false);
 }
 
 void MidiInterfaceClass::setInputDisconnected()
 {
-    closeDevice (Side::input);
+    changeDevice (Side::input, 0, false);
 }
 
-void MidiInterfaceClass::openDevice (Side side, int id)
+void MidiInterfaceClass::changeDevice (Side side, int id, bool announceWhenDone)
 {
-    closeDevice (side);
-
-    // The entry's own device, or nothing: the ports refuse a device they no longer list.
+    // The entry's own device, or nothing: the ports refuse a device they no longer list. Any
+    // other id closes the direction.
     const auto& devices = devicesFor (side);
+    const auto device = id > 0 && id <= devices.size() ? devices[id - 1] : juce::MidiDeviceInfo();
+    const auto opening = device != juce::MidiDeviceInfo();
+    auto& onTheirWay = side == Side::output ? outputCallsOnTheirWay : inputCallsOnTheirWay;
+    ++onTheirWay;
 
-    if (id <= 0 || id > devices.size())
+    auto call = [this, side, device, opening]
+    {
+        if (side == Side::output)
+        {
+            if (opening)
+                link.openOutput (device);
+            else
+                link.closeOutput();
+        }
+        else
+        {
+            if (opening)
+                link.openInput (device);
+            else
+                link.closeInput();
+        }
+    };
+
+    // Set once the panel has stopped waiting, before the result can be shown.
+    auto late = std::make_shared<bool> (false);
+
+    const auto inTime = callDevices (std::move (call), [this, side, announceWhenDone, late]
+    {
+        auto& count = side == Side::output ? outputCallsOnTheirWay : inputCallsOnTheirWay;
+        --count;
+
+        if (*late && count == 0)
+            showOpenDevice (side);
+
+        if (announceWhenDone || *late)
+            sendChangeMessage();
+    });
+
+    if (inTime)
         return;
 
-    if (side == Side::output)
-        link.openOutput (devices[id - 1]);
-    else
-        link.openInput (devices[id - 1]);
-}
+    *late = true;
 
-void MidiInterfaceClass::closeDevice (Side side)
-{
-    if (side == Side::output)
-        link.closeOutput();
-    else
-        link.closeInput();
+    // The owner hears at once that the device is not ready (IsConnected is false meanwhile).
+    if (opening)
+        if (auto* selector = selectorFor (side))
+            selector->setText (MidiPorts::entryTextsOf (devices)[id - 1] + openingNote, juce::dontSendNotification);
+
+    sendChangeMessage();
 }
 
 //==============================================================================
@@ -266,27 +379,68 @@ juce::String MidiInterfaceClass::WhyNotConnected()
     return link.whyOutputNotOpened();
 }
 
-bool MidiInterfaceClass::closeIfGone (Side side)
+bool MidiInterfaceClass::closeIfGone (Side side, DetachedPorts& detached)
 {
-    const auto gone = side == Side::output ? link.outputHasGone() : link.inputHasGone();
+    const auto isOutput = side == Side::output;
+    const auto gone = isOutput ? link.outputHasGone() : link.inputHasGone();
 
-    if (! gone)
-        return false;
+    if (gone)
+    {
+        if (isOutput)
+            detached.output = link.detachOutput();
+        else
+            detached.input = link.detachInput();
+    }
 
-    closeDevice (side);
-    selectorFor (side)->setSelectedId (devicesFor (side).size() + 1, juce::dontSendNotification);
-    return true;
+    return gone;
 }
 
-bool MidiInterfaceClass::closeVanishedDevices()
+void MidiInterfaceClass::showClosed (bool outputClosed, bool inputClosed, std::shared_ptr<DetachedPorts> detached)
 {
-    const auto outputClosed = closeIfGone (Side::output);
-    const auto inputClosed = closeIfGone (Side::input);
+    for (auto [side, closed] : { std::pair (Side::output, outputClosed), std::pair (Side::input, inputClosed) })
+        if (auto* selector = selectorFor (side); closed && selector != nullptr)
+            selector->setSelectedId (devicesFor (side).size() + 1, juce::dontSendNotification);
 
     if (outputClosed || inputClosed)
         sendChangeMessage();
 
-    return outputClosed || inputClosed;
+    // Let go of after the person has been told; nothing waits for it to be done.
+    if (detached->output != nullptr || detached->input != nullptr)
+        callDevices ([detached]
+                     {
+                         detached->output.reset();
+                         detached->input.reset();
+                     },
+                     [] {});
+}
+
+bool MidiInterfaceClass::closeVanishedDevices()
+{
+    struct Check
+    {
+        bool outputClosed = false, inputClosed = false;
+        std::shared_ptr<DetachedPorts> detached = std::make_shared<DetachedPorts>();
+    };
+
+    auto check = std::make_shared<Check>();
+    presenceCheckOnItsWay = true;
+
+    const auto inTime = callDevices ([this, check]
+    {
+        check->outputClosed = closeIfGone (Side::output, *check->detached);
+        check->inputClosed = closeIfGone (Side::input, *check->detached);
+    },
+    [this, check]
+    {
+        presenceCheckOnItsWay = false;
+        showClosed (check->outputClosed, check->inputClosed, check->detached);
+    });
+
+    // The watch found something gone: the owner hears at once that the device is not ready.
+    if (! inTime)
+        sendChangeMessage();
+
+    return inTime && (check->outputClosed || check->inputClosed);
 }
 
 void MidiInterfaceClass::enabledStateChanged()
@@ -296,20 +450,26 @@ void MidiInterfaceClass::enabledStateChanged()
 
 void MidiInterfaceClass::handleAsyncUpdate()
 {
-    closeVanishedDevices();
+    // The watch keeps calling while a check waits on the system; one at a time is enough.
+    if (! presenceCheckOnItsWay)
+        closeVanishedDevices();
 }
 
 bool MidiInterfaceClass::IsConnected()
 {
-    // The device pointers only; a device that went away while open still counts.
+    // The device pointers only; a device that went away while open still counts. One on its
+    // way does not, nor does the one it replaces, nor one that a check on its way found gone.
+    const auto outputOpen = link.isOutputOpen() && outputCallsOnTheirWay == 0 && ! presenceCheckOnItsWay;
+    const auto inputOpen = link.isInputOpen() && inputCallsOnTheirWay == 0 && ! presenceCheckOnItsWay;
+
     if (hasOutputSelector && hasInputSelector)
-        return link.isOutputOpen() && link.isInputOpen();
+        return outputOpen && inputOpen;
 
     if (hasOutputSelector)
-        return link.isOutputOpen();
+        return outputOpen;
 
     if (hasInputSelector)
-        return link.isInputOpen();
+        return inputOpen;
 
     return false;
 }

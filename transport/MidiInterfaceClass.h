@@ -1,6 +1,7 @@
 #pragma once
 
 #include "style/AttachedLabel.h"
+#include "transport/DeviceCallThread.h"
 #include "transport/DeviceSelector.h"
 #include "transport/InterfaceBaseClass.h"
 #include "transport/MidiDeviceLink.h"
@@ -27,8 +28,18 @@
     every message; it looks again as soon as the panel is enabled. A sender asks
     IsDevicePresent for the same answer without waiting for the watch.
 
+    The calls that reach the system's devices after construction (reading the lists, opening,
+    closing, asking whether a device has gone) run on a DeviceCallThread: the system may hold
+    any of them for seconds (a USB device pulled while its buffer still drains), and the window
+    must go on answering. The panel waits DeviceCallThread::windowWaitMs for each; one that takes
+    longer is shown on its way (the selector reads "(opening...)", its list carries "(reading the
+    list...)"), IsConnected answers false until it is done, and its result is shown, with a
+    change message, when it comes. A list that comes while the pop-up list is open closes the
+    pop-up, so that no pick is made from entries that no longer hold.
+
     Threads: the message thread does everything except Tx, IsDevicePresent and the delivery
-    count (the upload worker), Rx (a worker) and the input's deliveries (the device's thread); see MidiDeviceLink.
+    count (the upload worker), Rx (a worker), the input's deliveries (the device's thread) and
+    the device calls above (the panel's device thread); see MidiDeviceLink.
 */
 class MidiInterfaceClass final : public InterfaceBaseClass
                                , public juce::ComboBox::Listener
@@ -65,12 +76,13 @@ public:
 
     //==============================================================================
     /** Close the device of that direction and open the one with this selector id in the list
-        the selector shows (ids outside it leave it closed). No change message.
+        the selector shows (ids outside it leave it closed). No change message when it is done
+        within the panel's wait; one when it is done later.
     */
     void openOutputDevice (int id);
     void openInputDevice (int id);
 
-    /** Close the device of that direction. No change message. */
+    /** Close the device of that direction. Change messages as for openOutputDevice. */
     void setOutputDisconnected();
     void setInputDisconnected();
 
@@ -90,12 +102,21 @@ public:
     const juce::StringArray& getOutputEntryTexts() const noexcept { return outputDeviceNames; }
 
     /** Closes each open device that has gone (the output no longer connected, the input no
-        longer listed), shows "(Disconnected)" for it and sends one change message. The presence watch has this called; true if something
-        was closed.
+        longer listed), shows "(Disconnected)" for it and sends one change message. The presence
+        watch has this called; true if something was closed within the panel's wait.
     */
     bool closeVanishedDevices();
 
+    /** A device call is still on its way (see above). */
+    bool isWaitingForDevices() const { return deviceCalls != nullptr && deviceCalls->isBusy(); }
+
     static constexpr int presenceCheckIntervalMs = 300;
+
+    /** What the selector shows after an entry's text while its device is on its way, and the
+        heading its list carries while the list is.
+    */
+    static const juce::String openingNote;
+    static const juce::String listOnItsWayNote;
 
 private:
     MidiInterfaceClass (bool withOutputSelector, bool withInputSelector,
@@ -110,12 +131,26 @@ private:
 
     DeviceSelector* selectorFor (Side) const noexcept;
     const juce::Array<juce::MidiDeviceInfo>& devicesFor (Side) const noexcept;
-    void refreshList (Side, juce::NotificationType);
+    void showList (Side, juce::Array<juce::MidiDeviceInfo> devices, juce::NotificationType);
     void actOnPick (Side);
     void setDevice (Side, int id);
-    void openDevice (Side, int id);
-    void closeDevice (Side);
-    bool closeIfGone (Side);
+    void changeDevice (Side, int id, bool announceWhenDone);
+    void showOpenDevice (Side);
+    // Ports closed but not let go of yet: letting go may wait on the system for seconds, and
+    // the person is told that the device has gone first.
+    struct DetachedPorts
+    {
+        std::shared_ptr<MidiOutputPort> output;
+        std::unique_ptr<MidiInputPort> input;
+    };
+
+    bool closeIfGone (Side, DetachedPorts&);  // on the device thread
+    void showClosed (bool outputClosed, bool inputClosed, std::shared_ptr<DetachedPorts>);
+
+    /** Runs call on the device thread; apply shows its result, at once when call was done
+        within the panel's wait (true), else on the message thread once it is done.
+    */
+    bool callDevices (std::function<void()> call, std::function<void()> apply);
 
     void enabledStateChanged() override;
     void handleAsyncUpdate() override;
@@ -138,6 +173,12 @@ private:
 
     // After the ports it uses; its watch is stopped first thing in the destructor.
     MidiDeviceLink link;
+
+    // Uses the link; stopped in the destructor before the devices close.
+    std::unique_ptr<DeviceCallThread> deviceCalls;
+    int outputCallsOnTheirWay = 0, inputCallsOnTheirWay = 0;
+    bool presenceCheckOnItsWay = false;
+    bool listReadingOnItsWay = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInterfaceClass)
 };

@@ -5,6 +5,8 @@
 #include "protocol/BasicSysexProtocolClass.h"
 #include "style/StyleTestSupport.h"
 
+#include <thread>
+
 using ContentPanel = MainWindowFixture;
 
 namespace
@@ -149,6 +151,31 @@ TEST_F (ContentPanel, DeviceChoiceColoursAndEnablesTheUpdateButton)
     pick ("Pedal");
     EXPECT_EQ (updateColour(), juce::Colour (0xffff7e7e)) << "a device that cannot be opened leaves the button red";
     EXPECT_FALSE (updateButton().isEnabled());
+}
+
+TEST_F (ContentPanel, WhileTheSystemHoldsAPickUpdateStaysRedAndHelpAnswers)
+{
+    // As while the kernel drains a pulled card's buffer. A pick that waited for the system
+    // itself would be let go after 5 s, and found out below.
+    ports.holdSystem (true);
+    juce::WaitableEvent released;
+    std::thread letGo ([&] { if (! released.wait (5000)) ports.holdSystem (false); });
+
+    pick ("Pedal");
+    click (helpButton());
+    const auto heldMeanwhile = ports.heldSystemCalls() > 0;
+    EXPECT_TRUE (heldMeanwhile) << "the pick waited for the system";
+    EXPECT_TRUE (helpWindow()->isShowing());
+    EXPECT_EQ (selector().getText(), "Pedal" + MidiInterfaceClass::openingNote);
+    EXPECT_EQ (updateColour(), juce::Colour (0xffff7e7e));
+    EXPECT_FALSE (updateButton().isEnabled());
+
+    released.signal();
+    letGo.join();
+    ports.holdSystem (false);
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return updateButton().isEnabled(); }, 5000));
+    EXPECT_EQ (updateColour(), juce::Colour (0xff7ebf7e));
+    EXPECT_EQ (selector().getText(), "Pedal");
 }
 
 TEST_F (ContentPanel, UpdateWithoutADeviceOnlyShowsTheMessageBox)

@@ -42,23 +42,33 @@ xdotool mousemove --window "$id" $OPEN_POINT click 1
 shown_by "the Open file... button" open-file-chooser-button.png
 
 # A path typed into the chooser's file name box (at the foot of the toolkit's own chooser, which
-# shows where the system has no zenity or kdialog) and Return: the file becomes the image.
+# shows where the system has no zenity or kdialog) and Return: the file becomes the image. The
+# box filters the list as it is typed into, and a key that comes while it does may be lost, so
+# a name that did not arrive whole is typed again (at most three times).
 xdotool windowfocus --sync "$chooser"
-xdotool mousemove --window "$chooser" $(( $(window_size "$chooser" | cut -dx -f1) / 2 )) $(( $(window_size "$chooser" | cut -dx -f2) - 62 )) click 1
-sleep 0.5
-xdotool type --delay 20 "$images/chosen.syx"
-# The first Return takes the chooser to the file's folder and picks the file; the second opens it.
-xdotool key Return
-sleep 0.5
-xdotool key Return
-if ! wait_for_window "chosen - image from a file, 4 messages" 20 "$app" >/dev/null; then
+chosen=0
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$chooser" $(( $(window_size "$chooser" | cut -dx -f1) / 2 )) $(( $(window_size "$chooser" | cut -dx -f2) - 62 )) click 1
+    sleep 0.5
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 40 "$images/chosen.syx"
+    # The first Return takes the chooser to the file's folder and picks the file; the second opens it.
+    xdotool key Return
+    sleep 0.5
+    xdotool key Return
+    if wait_for_window "chosen - image from a file, 4 messages" 10 "$app" >/dev/null; then
+        chosen=1
+        break
+    fi
+    echo "attempt $attempt: the name typed did not open the file; typing it again"
+done
+if [ "$chosen" -eq 0 ]; then
     for w in $(windows_of "$app"); do
         echo "window $w: \"$(xdotool getwindowname "$w")\""
         import -window "$w" "$shots/open-file-chooser-failed-$w.png"
     done
     fail "the file named in the chooser did not become the image (screenshots: $shots/open-file-chooser-failed-*.png)"
 fi
-
 kill "$app"
 rm -rf "$images"
 echo "PASS"

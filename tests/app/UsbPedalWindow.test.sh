@@ -9,7 +9,8 @@
 # picked and idle, the selector shows "(Disconnected)" and the update button turns red. A device
 # behind a slow link, pulled when the window has handed over every message but the card still
 # holds some of them: the window says that the update failed (the device stopped taking data),
-# never that it completed.
+# never that it completed; while the kernel waits for that buffer, its list, Help and its close
+# answer at once.
 #   UsbPedalWindow.test.sh <binary> <build-dir>
 # Screenshots: <build-dir>/screenshots/vm-usb-*.png
 set -u

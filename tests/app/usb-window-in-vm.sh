@@ -98,10 +98,12 @@ pulled_mid_pass()
 # message (the closing one some 480 ms before) and the host side's card still holds the rest:
 # the window says that the update failed well before the kernel lets go of the card (10 s), and
 # then shows the device gone. Pulled earlier, the closing message would be sent to a device
-# already gone, which the sequencer refuses: not the case this is for.
+# already gone, which the sequencer refuses: not the case this is for. While the kernel waits for
+# that buffer it keeps the sequencer's ports in use: the window answers all the same. Pulled a
+# second time, a close then takes the window off the screen at once.
 slow_pulled()
 {
-    local received start udc=x watcher deadline
+    local received start udc=x watcher deadline pulled_at busy_look
     # Each step's time since the scenario began, so that a slow one shows in the log.
     step() { echo "slow-pulled at ${SECONDS} s: $*"; }
     export SLOW_USB_MIDI_DEVICE=$(dirname "$check")/slow-usb-midi-device SLOW_USB_MIDI_DIR=$PWD/slow-device
@@ -118,6 +120,41 @@ slow_pulled()
     choose_output "$id" "$check" "$port"
     step "picked"
 
+    slow_pass_until_pulled
+    until_the_pass_ends
+    answers_during_the_drain
+    [ $((pulled_at + 5 - SECONDS)) -le 0 ] || sleep $((pulled_at + 5 - SECONDS))
+    import -window "$id" "$shots/vm-usb-slow-pulled.png"
+    ! tail -c +$((start + 1)) "$received" | cmp -s - pedal.syx || fail "the device had the whole image: pulled too late"
+
+    until_noticed
+    until_selector_reads Disconnected
+    step "shown gone"
+    sleep 1
+    import -window "$id" "$shots/vm-usb-slow-gone.png"
+
+    # Once more, and closed as soon as the window says the update failed: off the screen at once;
+    # the process ends when the kernel lets go of the card.
+    port=$("$gadget" plug "Ruvudadud Slow Pedal") || fail "the slow USB device did not come back"
+    choose_output "$id" "$check" "$port"
+    step "picked again"
+    slow_pass_until_pulled
+    until_the_pass_ends
+    xdotool mousemove --window "$id" $CLOSE_POINT click 1 sleep 0.3 search --onlyvisible --pid "$app" > still-shown \
+        && fail "a window was still on the screen 0.3 s after the click on the close button: $(cat still-shown)"
+    step "off the screen within 0.3 s of the close"
+    wait_for_exit "$app" 20 || fail "the process still ran 20 s after the close"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
+    step "the process ended, $((SECONDS - pulled_at)) s after the pull"
+    echo "PASS"
+    exit 0
+}
+
+# slow_pass_until_pulled: starts an update on the slow device, which pulls itself once it has
+# received every byte before the last data message; returns once it is pulled (sets start, the
+# size of what the device had received before, and pulled_at).
+slow_pass_until_pulled()
+{
     start=$(stat -c %s "$received")
     echo "$((start + 9 + 29 * 599)) /sys/kernel/config/usb_gadget/pedal-slow/UDC" > /run/usb-midi-gadget/unplug-when
     # The first bytes at the device show that the click started the pass; press_update clicks
@@ -128,6 +165,7 @@ slow_pulled()
     press_update "$id" started
     kill "$watcher" 2>/dev/null
     step "the pass began"
+    busy_look=$(button_look)
     deadline=$((SECONDS + 60))
     while [ $SECONDS -lt $deadline ]; do
         read -r udc < /sys/kernel/config/usb_gadget/pedal-slow/UDC
@@ -135,21 +173,60 @@ slow_pulled()
         sleep 0.05
     done
     [ -z "$udc" ] || fail "the slow device was not pulled within 60 s of the pass's beginning"
+    pulled_at=$SECONDS
     step "pulled"
     echo "slow-host-buffer-at-pull $(tr -s ' \n' ' ' < "$card/midi0" 2>/dev/null)"
-    sleep 5
-    import -window "$id" "$shots/vm-usb-slow-pulled.png"
-    ! tail -c +$((start + 1)) "$received" | cmp -s - pedal.syx || fail "the device had the whole image: pulled too late"
+}
 
-    until_noticed
-    step "shown gone"
-    sleep 1
-    import -window "$id" "$shots/vm-usb-slow-gone.png"
-    close_and_wait "$id" "$app" || fail "three clicks on the close button did not end the process"
-    [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
-    step "closed"
-    echo "PASS"
-    exit 0
+# answers_during_the_drain: once the pass has failed, while the kernel still waits for the card's
+# buffer, the selector's list opens within 1 s, a pick is made from it (the entry it shows, so
+# that the selector ends showing the device gone), and Help shows its window within 1 s; the
+# help window is closed again.
+answers_during_the_drain()
+{
+    local list help
+    xdotool mousemove --window "$id" $SELECTOR_POINT click 1 sleep 1 search --onlyvisible --pid "$app" > shown
+    list=$(grep -v -x "$id" shown | head -n 1)
+    [ -n "$list" ] || fail "the selector's list was not on the screen 1 s after the click, during the drain"
+    step "the list opened within 1 s"
+    xdotool key Return
+    wait_for_window_gone "$list" 5 || fail "the selector's list stayed open after Return, during the drain"
+    step "picked"
+    xdotool mousemove --window "$id" $HELP_POINT click 1 sleep 1 search --onlyvisible --name "^Firmware Update Help$" > shown
+    help=$(head -n 1 shown)
+    [ -n "$help" ] || fail "the help window was not on the screen 1 s after the click on Help, during the drain"
+    step "Help shown within 1 s"
+    xdotool mousemove --window "$help" $CLOSE_POINT click 1
+    wait_for_window_gone "$help" 5 || fail "the help window did not close"
+    step "Help closed"
+}
+
+# button_look: the update button's colour left of its text (disabled during a pass, it is drawn
+# at half strength).
+button_look()
+{
+    import -window "$id" -crop 1x1+560+260 +repage -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:
+}
+
+# until_the_pass_ends: waits (30 s at most) until the update button no longer looks as it did
+# during the pass (busy_look): enabled again, as the pass's end leaves it.
+until_the_pass_ends()
+{
+    for _ in $(seq 1 300); do
+        [ "$(button_look)" = "$busy_look" ] || { step "the pass ended"; return 0; }
+        sleep 0.1
+    done
+    fail "the update button looked as during the pass 30 s after the pull"
+}
+
+# until_selector_reads WORD: waits (20 s at most) until the output selector shows WORD.
+until_selector_reads()
+{
+    for _ in $(seq 1 20); do
+        case $(selector_text "$id") in *"$1"*) return 0 ;; esac
+        sleep 1
+    done
+    fail "the selector did not read $1 within 20 s"
 }
 
 [ "${3:-}" != slow-pulled ] || slow_pulled

@@ -713,3 +713,57 @@ TEST (CommandLineProgram, OtherSendersOrAHeldDeviceStopTheWriteBeforeAnythingIsS
             EXPECT_NE (result.err.find (c.notePart), std::string::npos) << result.err;
     }
 }
+
+TEST (CommandLineProgram, WhileTheSystemHoldsTheCloseAfterAWriteTheProgramSaysSoAndHearsAStop)
+{
+    struct Case
+    {
+        int signal;  // arrives while the close is held; 0: none
+        const char* said;
+    };
+
+    for (const auto& c : { Case { SIGINT, "ruvudadud-cli: Ctrl+C: the write had ended; the system still holds the MIDI output \"Pedal\"" },
+                           Case { SIGTERM, "ruvudadud-cli: SIGTERM: the write had ended;" },
+                           Case { 0, "ruvudadud-cli: waiting: the system still holds the MIDI output \"Pedal\"" } })
+    {
+        SCOPED_TRACE (c.said);
+        VirtualMidiPorts ports (twoOutputs());
+        TestImage image (smallImage());
+        std::ostringstream out, err;
+        std::istringstream in;
+        std::atomic<int> signal { 0 };
+        bool saidWhileHeld = false;
+
+        // The program's waits run here, on its own thread, as the signals would reach it.
+        auto letIn = [&] (const std::function<void()>& wait)
+        {
+            if (ports.heldSystemCalls() > 0)
+            {
+                if (c.signal != 0 && signal == 0)
+                    signal = c.signal;
+                else if (err.str().find (c.said) != std::string::npos)
+                    saidWhileHeld = true;
+
+                if (saidWhileHeld)
+                    ports.holdSystem (false);
+            }
+
+            wait();
+        };
+
+        // A program that waited for the close itself would never call letIn again.
+        juce::WaitableEvent finished;
+        std::thread letGo ([&] { if (! finished.wait (5000)) ports.holdSystem (false); });
+
+        ports.holdSystem (true, true);
+        CommandLineProgram program (ports, image, { out, err, in, false }, { signal, letIn });
+        const auto status = program.run ({ "--write", "Pedal", "--yes" });
+        finished.signal();
+        letGo.join();
+
+        EXPECT_TRUE (saidWhileHeld) << err.str();
+        EXPECT_EQ ((int) status, (int) ExitStatus::ok) << "the write completed before the close";
+        EXPECT_EQ (ports.openOutputCount(), 0) << "it ended before the close was done";
+        EXPECT_EQ (ports.sent().size(), 3u);
+    }
+}

@@ -5,8 +5,9 @@
 # restarted mid-pass and pulled in the last second of a pass, the program ends with the
 # vanished-device status; after a restart the next write arrives whole. A device that reads at a
 # DIN link's speed, pulled while the card still holds bytes of the last messages, ends with that
-# status too, never with success. A device whose raw MIDI output another program holds is said to
-# be so, and written whole once it is let go.
+# status too, never with success; a Ctrl+C while the kernel holds its close for that buffer is
+# answered at once. A device whose raw MIDI output another program holds is said to be so, and
+# written whole once it is let go.
 #   UsbPedal.test.sh <binary> <build-dir>
 set -u
 

@@ -121,15 +121,17 @@ until_host_sent()
     exec {pause}<&-
 }
 
-# slow_write OFFSET: writes pedal.syx to the slow device, which pulls itself once it has received
-# OFFSET bytes of the last data message ("none": never). Checks that the program ends with status
-# 0 only when the device has the whole image, and otherwise with the vanished-device status and
-# its words, never "Update completed". Sets buffered (bytes the host side's card still held for
-# the device just before the pull) and whole (yes or no); prints the times from the pull to the
-# program's words and to its end.
+# slow_write OFFSET [interrupt]: writes pedal.syx to the slow device, which pulls itself once it
+# has received OFFSET bytes of the last data message ("none": never). Checks that the program ends
+# with status 0 only when the device has the whole image, and otherwise with the vanished-device
+# status and its words, never "Update completed". Sets buffered (bytes the host side's card still
+# held for the device just before the pull) and whole (yes or no); prints the times from the pull
+# to the program's words and to its end. With interrupt, Ctrl+C (SIGINT) reaches the program half
+# a second after its words, while the kernel holds its close for the card's buffer; sets
+# interrupt_to_answer_ms (to the program's words about it) and pull_to_exit_ms.
 slow_write()
 {
-    local offset=$1 start udc=x pulled= said= a b c d size avail sample
+    local offset=$1 interrupt=${2:-} start udc=x pulled= said= interrupted= answered= a b c d size avail sample
     card=$("$gadget" host-card) || fail "no host side card"
     start=$(stat -c %s "$received")
     [ "$offset" = none ] || echo "$((start + last_data_start + offset)) $udc_file" > "$slow_state/unplug-when"
@@ -150,6 +152,12 @@ slow_write()
         fi
         [ -n "$said" ] || ! { [ -s err.txt ] || [ -s out.txt ] && grep -q -e 'went away' -e 'stopped taking data' -e '^Update completed' out.txt err.txt; } \
             || said=${EPOCHREALTIME/./}
+        if [ -n "$interrupt" ] && [ -n "$said" ] && [ -z "$interrupted" ] && [ $(( ${EPOCHREALTIME/./} - said )) -ge 500000 ]; then
+            pkill -INT -P "$pid" -x "$(basename "$cli")"
+            interrupted=${EPOCHREALTIME/./}
+        fi
+        [ -z "$interrupted" ] || [ -n "$answered" ] || ! grep -q 'Ctrl+C: the write had ended' err.txt \
+            || answered=${EPOCHREALTIME/./}
         read -r -t 0.01 -u "$nap" _
     done
     exec {nap}<&-
@@ -162,6 +170,14 @@ slow_write()
     echo "slow-write offset $offset: status $EXIT_STATUS, device has the whole image: $whole, bytes buffered at the pull: $buffered"
     if [ -n "$pulled" ]; then
         echo "pull-to-words-ms $(( (said - pulled) / 1000 )) pull-to-exit-ms $(( ($(cat ended.txt) - pulled) / 1000 ))"
+    fi
+    if [ -n "$pulled" ]; then
+        pull_to_exit_ms=$(( ($(cat ended.txt) - pulled) / 1000 ))
+    fi
+    if [ -n "$interrupted" ]; then
+        [ -z "$answered" ] || interrupt_to_answer_ms=$(( (answered - interrupted) / 1000 ))
+        echo "pull-to-interrupt-ms $(( (interrupted - pulled) / 1000 )) interrupt-to-answer-ms ${interrupt_to_answer_ms:-none}" \
+             "interrupt-to-exit-ms $(( ($(cat ended.txt) - interrupted) / 1000 ))"
     fi
     if [ "$EXIT_STATUS" -eq 0 ]; then
         [ "$whole" = yes ] || fail "status 0 while the device lacks bytes (pulled at $offset, $buffered bytes buffered)"
@@ -268,6 +284,15 @@ slow-pulled)
         port=$("$gadget" plug "Ruvudadud Slow Pedal") || fail "the slow USB device did not come back"
     done
     [ "$met" -gt 0 ] || fail "no pull met bytes still buffered for a device that lacked them"
+
+    # Ctrl+C while the kernel holds the program's close for the card's buffer: the program says at
+    # once that it heard it and ends when the kernel lets go of the port, within the drain's 10 s
+    # from the pull (no signal ends the kernel's wait; see docs/benchmarks.md).
+    slow_write 100 interrupt
+    [ -n "${interrupt_to_answer_ms:-}" ] || fail "the program did not answer Ctrl+C during the drain"
+    [ "$interrupt_to_answer_ms" -lt 1000 ] || fail "the program answered Ctrl+C $interrupt_to_answer_ms ms after it came"
+    [ "$pull_to_exit_ms" -lt 12000 ] || fail "the program ended $pull_to_exit_ms ms after the pull"
+    grep -q 'went away' err.txt || fail "it did not say that the device went away"
     ;;
 esac
 echo "PASS"

@@ -130,19 +130,22 @@ VirtualMidiPorts::~VirtualMidiPorts()
 
 juce::Array<juce::MidiDeviceInfo> VirtualMidiPorts::outputDevices()
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     return outputs;
 }
 
 juce::Array<juce::MidiDeviceInfo> VirtualMidiPorts::inputDevices()
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     return inputs;
 }
 
 bool VirtualMidiPorts::connected (const Output& output)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     ++presenceCheckCount;
     return output.present && output.connection;
 }
@@ -266,7 +269,8 @@ int VirtualMidiPorts::presenceChecks() const
 
 std::unique_ptr<MidiOutputPort> VirtualMidiPorts::openOutput (const juce::MidiDeviceInfo& device)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     const auto index = outputs.indexOf (device);
 
     if (index < 0)
@@ -286,7 +290,8 @@ std::unique_ptr<MidiOutputPort> VirtualMidiPorts::openOutput (const juce::MidiDe
 
 std::unique_ptr<MidiInputPort> VirtualMidiPorts::openInput (const juce::MidiDeviceInfo& device, juce::MidiInputCallback& callback)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     const auto index = inputs.indexOf (device);
 
     if (index < 0)
@@ -502,6 +507,33 @@ void VirtualMidiPorts::holdSends (bool hold)
     sendsReleased.notify_all();
 }
 
+void VirtualMidiPorts::holdSystem (bool hold, bool closesOnly)
+{
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        systemHeld = hold;
+        onlyClosesHeld = closesOnly;
+    }
+
+    systemReleased.notify_all();
+}
+
+int VirtualMidiPorts::heldSystemCalls() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return waitingSystemCalls;
+}
+
+void VirtualMidiPorts::waitWhileSystemHeld (std::unique_lock<std::mutex>& held, bool isClose)
+{
+    if (onlyClosesHeld && ! isClose)
+        return;
+
+    ++waitingSystemCalls;
+    systemReleased.wait (held, [this] { return ! systemHeld; });
+    --waitingSystemCalls;
+}
+
 int VirtualMidiPorts::heldSends() const
 {
     const std::lock_guard<std::mutex> sl (lock);
@@ -535,7 +567,8 @@ int VirtualMidiPorts::openInputCount() const
 //==============================================================================
 void VirtualMidiPorts::closed (Output& output)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl, true);
     openOutputs.erase (std::remove_if (openOutputs.begin(), openOutputs.end(),
                                        [&] (auto& o) { return o.get() == &output; }),
                        openOutputs.end());
@@ -544,7 +577,8 @@ void VirtualMidiPorts::closed (Output& output)
 
 void VirtualMidiPorts::closed (Input& input)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl, true);
     openInputs.erase (std::remove_if (openInputs.begin(), openInputs.end(),
                                       [&] (auto& i) { return i.get() == &input; }),
                       openInputs.end());

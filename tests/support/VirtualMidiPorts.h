@@ -69,6 +69,16 @@ public:
     /** Sends waiting inside a held device now. */
     int heldSends() const;
 
+    /** While held, every list reading, open, close and connection question waits until
+        released, as the system's MIDI service keeps its callers while it removes a USB device
+        whose buffer still drains; with closesOnly, only closes wait (the one call that waits
+        for the buffer itself).
+    */
+    void holdSystem (bool hold, bool closesOnly = false);
+
+    /** Calls waiting in a held system now. */
+    int heldSystemCalls() const;
+
     /** How often an open output has been asked whether it is connected. */
     int presenceChecks() const;
 
@@ -170,6 +180,10 @@ private:
     std::condition_variable sendsReleased;
     bool sendsHeld = false;
     int waitingSends = 0;
+    std::condition_variable systemReleased;
+    bool systemHeld = false, onlyClosesHeld = false;
+    int waitingSystemCalls = 0;
+    void waitWhileSystemHeld (std::unique_lock<std::mutex>& held, bool isClose = false);
     juce::Array<juce::MidiDeviceInfo> outputs, inputs;
     int nextIdentifier = 1;
     int presenceCheckCount = 0;
