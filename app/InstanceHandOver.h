@@ -9,9 +9,9 @@
     Hands the command line of a second start (a firmware file to open) to the window that
     already runs. On Windows the toolkit's single-instance service delivers it, posted in the
     service's own form by the second start. On Linux that service only stops the second start,
-    so a local socket carries it: named after the user and the home folder (as the toolkit's
-    lock is), and answering only the same user. (InstanceHandOverLinux.cpp,
-    InstanceHandOverWin32.cpp)
+    so a local socket carries it: named after the user and the home folder, and answering only
+    the same user. (The toolkit's lock that stops the second start is one per machine there, a
+    file in /var/tmp.) (InstanceHandOverLinux.cpp, InstanceHandOverWin32.cpp)
 */
 namespace InstanceHandOver
 {

@@ -17,8 +17,8 @@ namespace
     constexpr int stopLimitMs = 2000;
     constexpr char taken = 'k';
 
-    // An abstract socket: no file to leave behind. One per user and home folder, as the
-    // toolkit's lock file is one per home folder.
+    // An abstract socket: no file to leave behind. One per user and home folder (the
+    // toolkit's own lock, a file in /var/tmp, is one per machine).
     sockaddr_un addressOf (socklen_t& length)
     {
         const auto name = "ruvudadud-hand-over-" + juce::String ((int) ::getuid()) + "-"

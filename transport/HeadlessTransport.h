@@ -19,7 +19,7 @@ public:
     unsigned long Rx (void* buffer, unsigned long length) override { return link.Rx (buffer, length); }
     int Tx (void* data, unsigned long length) override { return link.Tx (data, length); }
     bool IsConnected() override { return link.isOutputOpen(); }
-    bool IsDevicePresent() override { return link.isOutputConnected(); }
+    bool IsDevicePresent() override { return link.isOutputPresent(); }
     void StartDeliveryCount() override { link.startDeliveryCount(); }
     DeliveryOutcome WaitUntilDelivered (const std::function<bool()>& shouldStop) override { return link.waitUntilDelivered (shouldStop); }
     bool EndAnnounced() override { return link.outputEndAnnounced(); }

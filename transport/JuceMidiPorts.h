@@ -8,8 +8,10 @@
 
     The toolkit's ALSA layer shares one sequencer client, made and freed on demand, between
     every list reading, open and close in the process, without a lock of its own; all of those
-    go through one process-wide lock here, so the upload worker's presence test may run while
-    the panel's device thread closes a device. Sending takes no part in it.
+    go through one process-wide lock here, so that two threads (the panel's device thread and
+    another) never use that client at once. The platform outputs take no part in it: they send
+    and ask after their device through handles of their own (on Linux, a sequencer client of
+    each output's), so the upload worker's presence check never waits on this lock.
 */
 class JuceMidiPorts final : public MidiPorts
 {

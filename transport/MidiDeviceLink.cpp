@@ -97,7 +97,7 @@ bool MidiDeviceLink::isOutputOpen() const
     return currentOutput() != nullptr;
 }
 
-juce::MidiDeviceInfo MidiDeviceLink::openOutputDevice() const
+juce::MidiDeviceInfo MidiDeviceLink::deviceOfOpenOutput() const
 {
     const juce::ScopedLock sl (outputLock);
     return outputDevice;
@@ -142,14 +142,14 @@ std::unique_ptr<MidiInputPort> MidiDeviceLink::detachInput()
     return std::move (midiInput);
 }
 
-juce::MidiDeviceInfo MidiDeviceLink::openInputDevice() const
+juce::MidiDeviceInfo MidiDeviceLink::deviceOfOpenInput() const
 {
     const juce::ScopedLock sl (inputInfoLock);
     return inputDevice;
 }
 
 //==============================================================================
-bool MidiDeviceLink::isOutputConnected()
+bool MidiDeviceLink::isOutputPresent()
 {
     const auto output = currentOutput();
     return output != nullptr && output->isConnected();
@@ -181,7 +181,7 @@ bool MidiDeviceLink::outputHasGone()
 
 bool MidiDeviceLink::inputHasGone()
 {
-    const auto device = openInputDevice();
+    const auto device = deviceOfOpenInput();
 
     // Empty exactly while no input is open.
     return device != juce::MidiDeviceInfo() && ! ports.inputDevices().contains (device);

@@ -19,16 +19,18 @@
     command-line program opens its device through one directly.
 
     A device is opened by the entry it was listed under (identifier and name) and only while the
-    system still lists it. The system says nothing when an open device goes away or loses our
-    connection, so the watch asks every few hundred ms whether the open output is still
-    connected (the input is looked for in the system's list) and calls back only once it is not.
+    system still lists it. The watch asks every few hundred ms whether the open output is still
+    connected (the input is looked for in the system's list) and calls back only once it is
+    not; an output whose system announces its end (Linux) makes the watch look at once.
 
     Threads: opening and closing on one thread (the panel's device thread, which keeps the
-    system's waits off the message thread; the command-line program's main thread); Tx and
-    isOutputConnected on the sender (the output is handed over under a lock that is never held
-    across a send, so a device that has gone cannot keep the closing thread waiting); Rx on a
-    worker (lock-free); handleIncomingMidiMessage on the device's thread (the ring's only
-    writer); the watch reads what is open under the locks.
+    system's waits off the message thread; the command-line program's main thread, which hands
+    the port it detaches to a thread of its own to let go of); Tx and isOutputPresent on the
+    sender (the output is handed over under a lock that is never held across a send, so a send
+    in progress does not hold up a close on the lock; the system itself may still hold the
+    close, as Linux does while a pulled card's buffer drains); Rx on a worker (lock-free);
+    handleIncomingMidiMessage on the device's thread (the ring's only writer); the watch reads
+    what is open under the locks.
 */
 class MidiDeviceLink final : public juce::MidiInputCallback
 {
@@ -83,8 +85,8 @@ public:
     bool isInputOpen() const noexcept { return inputOpen.load(); }
 
     /** The device the output or input was opened on; empty while closed. */
-    juce::MidiDeviceInfo openOutputDevice() const;
-    juce::MidiDeviceInfo openInputDevice() const;
+    juce::MidiDeviceInfo deviceOfOpenOutput() const;
+    juce::MidiDeviceInfo deviceOfOpenInput() const;
 
     /** As the transport's Tx: 0 once handed over, InterfaceBaseClass::txNotHandedOver when no
         output is open or the system did not take the bytes.
@@ -94,8 +96,10 @@ public:
     /** As the transport's Rx: up to length received bytes, oldest first; 0 with no input open. */
     unsigned long Rx (void* buffer, unsigned long length);
 
-    /** An output is open and still connected to its device. Any thread. */
-    bool isOutputConnected();
+    /** An output is open and its device is still there to take what is sent (still connected,
+        unlike isOutputOpen). Any thread.
+    */
+    bool isOutputPresent();
 
     /** The open output's delivery count (see MidiOutputPort), on the sender. Waiting ends with
         deviceGone when no output is open or the one open at the start is closed meanwhile.

@@ -205,7 +205,7 @@ void MidiInterfaceClass::showList (Side side, juce::Array<juce::MidiDeviceInfo> 
         outputDeviceNames = entryTexts;
 
     const auto isOpen = isOutput ? link.isOutputOpen() : link.isInputOpen();
-    const auto openIndex = isOpen ? shown.indexOf (isOutput ? link.openOutputDevice() : link.openInputDevice()) : -1;
+    const auto openIndex = isOpen ? shown.indexOf (isOutput ? link.deviceOfOpenOutput() : link.deviceOfOpenInput()) : -1;
     showDevices (*selector, entryTexts, openIndex, notification);
 }
 
@@ -219,7 +219,7 @@ void MidiInterfaceClass::showOpenDevice (Side side)
     const auto isOutput = side == Side::output;
     const auto& devices = devicesFor (side);
     const auto isOpen = isOutput ? link.isOutputOpen() : link.isInputOpen();
-    const auto openIndex = isOpen ? devices.indexOf (isOutput ? link.openOutputDevice() : link.openInputDevice()) : -1;
+    const auto openIndex = isOpen ? devices.indexOf (isOutput ? link.deviceOfOpenOutput() : link.deviceOfOpenInput()) : -1;
     selector->setSelectedId (openIndex >= 0 ? openIndex + 1 : devices.size() + 1, juce::dontSendNotification);
 }
 
@@ -346,7 +346,7 @@ void MidiInterfaceClass::changeDevice (Side side, int id, bool announceWhenDone)
 //==============================================================================
 bool MidiInterfaceClass::IsDevicePresent()
 {
-    return link.isOutputConnected();
+    return link.isOutputPresent();
 }
 
 void MidiInterfaceClass::StartDeliveryCount()

@@ -96,7 +96,7 @@ public:
     const juce::Array<juce::MidiDeviceInfo>& getInputDevices() const noexcept { return inputDevices; }
 
     /** The name of the device the output is open on; empty while closed. */
-    juce::String getOpenOutputName() const { return link.openOutputDevice().name; }
+    juce::String getOpenOutputName() const { return link.deviceOfOpenOutput().name; }
 
     /** The output selector's entry texts, in the same order (names, told apart when two match). */
     const juce::StringArray& getOutputEntryTexts() const noexcept { return outputDeviceNames; }

@@ -41,7 +41,7 @@ TEST (DeviceNotices, AnAnnouncedEndHasTheWatchLookAtOnceUnlessPaused)
         std::thread ([&] { ASSERT_TRUE (ports.announceEnd ("Pedal")); }).join();
 
         EXPECT_TRUE (link.outputEndAnnounced());
-        EXPECT_FALSE (link.isOutputConnected());
+        EXPECT_FALSE (link.isOutputPresent());
 
         if (paused)
         {

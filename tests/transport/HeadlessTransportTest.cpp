@@ -148,7 +148,7 @@ TEST (HeadlessTransport, ForwardsEachCallToTheLinksOpenOutput)
     EXPECT_EQ (transport.Tx (message, sizeof (message)), InterfaceBaseClass::txNotHandedOver);
 
     transport.setOutputDevice (2);  // the second listed, "B"
-    ASSERT_EQ (link.openOutputDevice(), ports.b);
+    ASSERT_EQ (link.deviceOfOpenOutput(), ports.b);
     EXPECT_TRUE (transport.IsConnected());
     EXPECT_TRUE (transport.IsDevicePresent());
 
@@ -175,6 +175,6 @@ TEST (HeadlessTransport, ForwardsEachCallToTheLinksOpenOutput)
     EXPECT_EQ (transport.Rx (received, sizeof (received)), 0u) << "no input open";
 
     transport.setOutputDevice (1);
-    EXPECT_EQ (link.openOutputDevice(), ports.a);
+    EXPECT_EQ (link.deviceOfOpenOutput(), ports.a);
     EXPECT_EQ (ports.recordA.sent.size(), 0u);
 }
