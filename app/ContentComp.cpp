@@ -415,30 +415,37 @@ void ContentComp::updateAfterLookingAtPower()
         return;
     }
 
-    // Not started until the person says so; the box leaves the message loop turning.
-    updateButton->setEnabled (false);
-
-    MessageBox::ask ({ juce::MessageBoxIconType::WarningIcon, lowBatteryTitle,
-                       "The battery is at " + juce::String (power.percent) + " % and the computer is not on mains power. "
-                       "An update takes about a minute and a half, and a computer that goes off half-way leaves the pedal "
-                       "with half an image.\n\nConnect the power supply first.",
-                       dontStartText, startAnywayText,
-                       [safeThis = SafePointer<ContentComp> (this)] (bool go)
-                       {
-                           if (safeThis == nullptr)
-                               return;
-
-                           // The device may have gone while the box was up.
-                           if (go && safeThis->midiInterface->IsConnected() && ! safeThis->isUpdateRunning())
-                               safeThis->startUploadUnlessOthersSend();
-                           else if (! safeThis->isUpdateRunning())
-                               safeThis->setUpdateButtonState (safeThis->midiInterface->IsConnected());
-                       } });
+    askBeforeUpload (lowBatteryTitle,
+                     "The battery is at " + juce::String (power.percent) + " % and the computer is not on mains power. "
+                     "An update takes about a minute and a half, and a computer that goes off half-way leaves the pedal "
+                     "with half an image.\n\nConnect the power supply first.",
+                     [this] { startUploadUnlessOthersSend(); });
 }
 
 void ContentComp::startUploadUnlessOthersSend()
 {
-    const auto others = midiInterface->OtherSenders();
+    // Not pressed again while the system is asked; the question may wait on the system, so it
+    // is asked on the panel's device thread and answered here, at once or later.
+    updateButton->setEnabled (false);
+
+    midiInterface->findOtherSenders ([safeThis = SafePointer<ContentComp> (this)] (const juce::StringArray& others)
+    {
+        if (safeThis != nullptr)
+            safeThis->startUploadOrAsk (others);
+    });
+}
+
+void ContentComp::startUploadOrAsk (const juce::StringArray& others)
+{
+    // A late answer may find the device gone or an update under way.
+    if (isUpdateRunning())
+        return;
+
+    if (! midiInterface->IsConnected())
+    {
+        setUpdateButtonState (false);
+        return;
+    }
 
     if (others.isEmpty())
     {
@@ -446,22 +453,29 @@ void ContentComp::startUploadUnlessOthersSend()
         return;
     }
 
-    // Not pressed again while the box is up; what is known when it is answered decides.
+    const auto sentence = MidiPorts::otherSendersSentence (midiInterface->getOpenOutputName(), others);
+    askBeforeUpload (otherSendersTitle,
+                     sentence.substring (0, 1).toUpperCase() + sentence.substring (1)
+                         + ".\n\nTheir messages would go out between the firmware's and can spoil the update. "
+                           "Quit them or disconnect them first.",
+                     [this] { startUpload(); });
+}
+
+void ContentComp::askBeforeUpload (const juce::String& title, const juce::String& message, std::function<void()> goOn)
+{
+    // Not started, nor pressed again, until the person says so; the box leaves the message
+    // loop turning.
     updateButton->setEnabled (false);
 
-    const auto sentence = MidiPorts::otherSendersSentence (midiInterface->getOpenOutputName(), others);
-    const auto message = sentence.substring (0, 1).toUpperCase() + sentence.substring (1)
-                         + ".\n\nTheir messages would go out between the firmware's and can spoil the update. "
-                           "Quit them or disconnect them first.";
-
-    MessageBox::ask ({ juce::MessageBoxIconType::WarningIcon, otherSendersTitle, message, dontStartText, startAnywayText,
-                       [safeThis = SafePointer<ContentComp> (this)] (bool go)
+    MessageBox::ask ({ juce::MessageBoxIconType::WarningIcon, title, message, dontStartText, startAnywayText,
+                       [safeThis = SafePointer<ContentComp> (this), goOn = std::move (goOn)] (bool go)
                        {
                            if (safeThis == nullptr)
                                return;
 
+                           // The device may have gone while the box was up.
                            if (go && safeThis->midiInterface->IsConnected() && ! safeThis->isUpdateRunning())
-                               safeThis->startUpload();
+                               goOn();
                            else if (! safeThis->isUpdateRunning())
                                safeThis->setUpdateButtonState (safeThis->midiInterface->IsConnected());
                        } });

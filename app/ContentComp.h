@@ -136,6 +136,8 @@ private:
     void setUpdateButtonState (bool connected);
     void updateAfterLookingAtPower();
     void startUploadUnlessOthersSend();
+    void startUploadOrAsk (const juce::StringArray& otherSenders);
+    void askBeforeUpload (const juce::String& title, const juce::String& message, std::function<void()> goOn);
     void startUpload();
     juce::String statusText() const;
     void showWhyNotOpened();

@@ -374,6 +374,13 @@ juce::StringArray MidiInterfaceClass::OtherSenders()
     return link.otherSenders();
 }
 
+void MidiInterfaceClass::findOtherSenders (std::function<void (const juce::StringArray&)> answered)
+{
+    auto others = std::make_shared<juce::StringArray>();
+    callDevices ([this, others] { *others = link.otherSenders(); },
+                 [others, answered = std::move (answered)] { answered (*others); });
+}
+
 juce::String MidiInterfaceClass::WhyNotConnected()
 {
     return link.whyOutputNotOpened();

@@ -66,6 +66,13 @@ public:
     bool EndAnnounced() override;
     bool CanAnnounceEnd() override;
     juce::StringArray OtherSenders() override;
+
+    /** OtherSenders asked on the panel's device thread, where the question may wait on the
+        system as the other device calls do: answered is called with them on the message
+        thread, at once when the answer came within the window's wait, later otherwise (never
+        once the panel has gone). Message thread only.
+    */
+    void findOtherSenders (std::function<void (const juce::StringArray&)> answered);
     juce::String WhyNotConnected() override;
     int getHeight() override;
     void setOutputDevice (int id) override;

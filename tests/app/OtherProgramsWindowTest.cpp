@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include <thread>
+
 namespace
 {
     const juce::Colour green (0xff7ebf7e), red (0xffff7e7e);
@@ -86,4 +88,35 @@ TEST_F (OtherPrograms, APedalHeldByAnotherProgramIsSaidInTheStatusLineUntilTheNe
     pick ("Pedal");
     EXPECT_EQ (statusLabel()->getText(), juce::String ("Update progress:"));
     EXPECT_EQ (updateColour(), green);
+}
+
+// Which programs send to the pedal is a question that the system may hold as it holds the other
+// device calls (a pulled card's buffer draining): the window goes on answering meanwhile, and
+// asks the person once the system has answered.
+TEST_F (OtherPrograms, WhileTheSystemHoldsTheQuestionTheWindowAnswersAndAsksOnceItIsAnswered)
+{
+    ports.setOtherSenders ("Pedal", { "Clock Generator (130:0)" });
+    pick ("Pedal");
+
+    // A question that waited for the system itself would be let go after 5 s, and found out below.
+    ports.holdSystem (true);
+    juce::WaitableEvent released;
+    std::thread letGo ([&] { if (! released.wait (5000)) ports.holdSystem (false); });
+
+    click (updateButton());
+    const auto heldMeanwhile = ports.heldSystemCalls() > 0;
+    click (helpButton());
+
+    EXPECT_TRUE (heldMeanwhile) << "the question waited for the system on the message thread";
+    EXPECT_TRUE (helpWindow()->isShowing());
+    EXPECT_FALSE (updateButton().isEnabled()) << "pressed again while the system is asked";
+    EXPECT_TRUE (messageBoxes.asked().empty()) << "asked before the system answered";
+
+    released.signal();
+    letGo.join();
+    ports.holdSystem (false);
+
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! messageBoxes.asked().empty(); }, 5000));
+    EXPECT_EQ (messageBoxes.asked().back().title, juce::String ("Another program is sending to the pedal"));
+    EXPECT_TRUE (ports.sent().empty());
 }

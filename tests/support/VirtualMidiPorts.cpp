@@ -203,7 +203,8 @@ void VirtualMidiPorts::setOtherSenders (const juce::String& name, juce::StringAr
 
 juce::StringArray VirtualMidiPorts::otherSendersTo (const Output& output)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> sl (lock);
+    waitWhileSystemHeld (sl);
     const auto found = otherSendersByName.find (output.device.name);
     return found != otherSendersByName.end() ? found->second : juce::StringArray();
 }
