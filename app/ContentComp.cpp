@@ -437,10 +437,8 @@ void ContentComp::startUploadUnlessOthersSend()
 
 void ContentComp::startUploadOrAsk (const juce::StringArray& others)
 {
-    // A late answer may find the device gone or an update under way.
-    if (isUpdateRunning())
-        return;
-
+    // A late answer may find the device gone. (A pass that is ending is no obstacle: Upload
+    // resets one that has sent every byte, as a click on update always has.)
     if (! midiInterface->IsConnected())
     {
         setUpdateButtonState (false);
