@@ -20,7 +20,7 @@ if [ "$scenario" = other-senders ]; then
     aconnect 16:0 14:0 || fail "aconnect 16:0 14:0 failed"
     aseqdump -p 14:0 > dump.txt 2>&1 &
     dump=$!
-    "$binary" &
+    "$binary" --allow-placeholder &
     app=$!
     id=$(wait_for_window "$APP_TITLE" 60 "$app") || fail "no main window titled \"$APP_TITLE\""
     sleep 1
