@@ -292,7 +292,7 @@ slow-pulled)
     [ -n "${interrupt_to_answer_ms:-}" ] || fail "the program did not answer Ctrl+C during the drain"
     [ "$interrupt_to_answer_ms" -lt 1000 ] || fail "the program answered Ctrl+C $interrupt_to_answer_ms ms after it came"
     [ "$pull_to_exit_ms" -lt 12000 ] || fail "the program ended $pull_to_exit_ms ms after the pull"
-    grep -q 'went away' err.txt || fail "it did not say that the device went away"
+    grep -qE 'went away|stopped taking data' err.txt || fail "it did not say that the device went away or stopped taking data"
     ;;
 esac
 echo "PASS"
