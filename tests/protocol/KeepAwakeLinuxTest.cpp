@@ -28,6 +28,14 @@ namespace
         return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileNameWithoutExtension();
     }
 
+    /** The toolkit gives 0 for a child that has closed its output but not yet ended, so it is
+        waited for first.
+    */
+    bool exitedWithZero (juce::ChildProcess& child)
+    {
+        return child.waitForProcessToFinish (10000) && child.getExitCode() == 0;
+    }
+
     /** systemd-inhibit's list, or empty when no logind answers. */
     juce::String inhibitorList()
     {
@@ -37,13 +45,13 @@ namespace
             return {};
 
         const auto output = list.readAllProcessOutput();
-        return list.getExitCode() == 0 ? output + "\n" : juce::String();
+        return exitedWithZero (list) ? output + "\n" : juce::String();
     }
 
     bool logindAnswers()
     {
         juce::ChildProcess list;
-        return list.start (juce::StringArray { "systemd-inhibit", "--list", "--no-pager" }) && (list.readAllProcessOutput(), list.getExitCode() == 0);
+        return list.start (juce::StringArray { "systemd-inhibit", "--list", "--no-pager" }) && (list.readAllProcessOutput(), exitedWithZero (list));
     }
 
     /** Everything a line's WHAT column names, in whatever order logind lists it. */
