@@ -1,4 +1,5 @@
 #include "support/VirtualMidiPorts.h"
+#include "support/WaitFor.h"
 #include "transport/MidiDeviceLink.h"
 
 #include <gtest/gtest.h>
@@ -8,16 +9,6 @@
 
 namespace
 {
-    bool waitFor (const std::function<bool()>& done, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-        while (! done() && juce::Time::getMillisecondCounterHiRes() < end)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-        return done();
-    }
-
     constexpr int anHour = 3600 * 1000;
 }
 

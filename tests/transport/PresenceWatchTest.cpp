@@ -1,22 +1,11 @@
 #include "transport/PresenceWatch.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
-
-namespace
-{
-    bool waitFor (const std::function<bool()>& done, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-        while (! done() && juce::Time::getMillisecondCounterHiRes() < end)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-        return done();
-    }
-}
 
 TEST (PresenceWatch, ChecksEachIntervalAndNotWhilePaused)
 {
