@@ -7,6 +7,7 @@ set -u
 cli=$1
 . "$(dirname "$0")/../support/x11.sh"
 . "$(dirname "$0")/../support/pedal-image.sh"
+. "$(dirname "$0")/../support/private-bus.sh"
 
 bus_pid=
 logind_pid=
@@ -20,18 +21,7 @@ cleanup()
 }
 trap cleanup EXIT
 
-cat > bus.conf <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$bus_dir/socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/>
-  </policy>
-</busconfig>
-CONF
+write_bus_config bus.conf "$bus_dir/socket"
 mkdir -p /run/systemd
 bus_pid=$(dbus-daemon --config-file="$PWD/bus.conf" --fork --print-pid) || fail "dbus-daemon did not start"
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$bus_dir/socket"

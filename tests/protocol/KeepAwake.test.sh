@@ -8,6 +8,7 @@
 #   KeepAwake.test.sh <binary> <build-dir>
 set -u
 
+. "$(dirname "$0")/../support/private-bus.sh"
 build=$(cd "$2" && pwd -P)
 tests="$build/ruvudadud_tests"
 logind=/lib/systemd/systemd-logind
@@ -36,18 +37,7 @@ cleanup()
 }
 trap cleanup EXIT
 
-cat > "$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$work/socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/>
-  </policy>
-</busconfig>
-CONF
+write_bus_config "$work/bus.conf" "$work/socket"
 
 mkdir -p /run/systemd
 bus_pid=$(dbus-daemon --config-file="$work/bus.conf" --fork --print-pid) || { echo "FAIL: dbus-daemon did not start"; exit 1; }
