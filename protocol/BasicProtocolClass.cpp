@@ -62,6 +62,9 @@ void BasicProtocolClass::sendPass (juce::uint32 size)
 {
     juce::uint32 sent = 0;
 
+    // The pass keeps to the output open now: a device opened in its place gets none of it.
+    interface->StartDeliveryCount();
+
     while (sent < size && ! threadShouldExit())
     {
         const auto length = juce::jmin (blockLength, size - sent);

@@ -261,7 +261,10 @@ ProtocolBaseClass::PassResult BasicSysexProtocolClass::sendImage()
 
             if (delivery != DeliveryOutcome::delivered && delivery != DeliveryOutcome::unconfirmed)
             {
-                failure = failureOf (delivery);
+                // A device that has gone is said as such, whatever the card's counters suggest:
+                // a pulled cable is what the person must hear of.
+                failure = delivery == DeliveryOutcome::stopped || interface->IsDevicePresent() ? failureOf (delivery)
+                                                                                               : PassResult::deviceLost;
                 break;
             }
 

@@ -6,48 +6,93 @@
 
 namespace DeliveryWait
 {
+    namespace
+    {
+        /** What a reading decided, once the connection has stood for standMs after it: a
+            device gone meanwhile (asked every pollMs, the end included) is what the pass ends
+            with instead.
+        */
+        Outcome onceTheConnectionStood (Outcome found, double standMs, const std::function<bool()>& connected,
+                                        const std::function<bool()>& shouldStop, const Limits& limits, const Clock& clock)
+        {
+            const auto endMs = clock.nowMs() + standMs;
+
+            for (;;)
+            {
+                const auto nowMs = clock.nowMs();
+
+                if (nowMs < endMs)
+                    clock.sleepMs (std::min (limits.pollMs, endMs - nowMs));
+
+                if (shouldStop())
+                    return Outcome::stopped;
+
+                if (! connected())
+                    return Outcome::deviceGone;
+
+                if (clock.nowMs() >= endMs)
+                    return found;
+            }
+        }
+
+        bool stillThere (const Reading& reading)
+        {
+            // Our connection ends only when the device or its card goes; an output that is no
+            // longer open has lost its card's client, which kept it open for us.
+            return reading.connected && reading.output.has_value() && reading.output->open;
+        }
+    }
+
     Outcome waitUntilDrained (std::uint64_t targetTxBytes,
                               const std::function<Reading()>& read,
                               const std::function<bool()>& shouldStop,
                               const Limits& limits,
                               const Clock& clock)
     {
-        const auto startMs = clock.nowMs();
-        auto lastChangeMs = startMs;
-        std::optional<RawMidiOutputState> last;
-
-        for (;;)
+        const auto found = [&]() -> Outcome
         {
-            if (shouldStop())
-                return Outcome::stopped;
+            const auto startMs = clock.nowMs();
+            auto lastChangeMs = startMs;
+            std::optional<RawMidiOutputState> last;
 
-            const auto reading = read();
-            const auto nowMs = clock.nowMs();
-
-            // Our connection ends only when the device or its card goes; an output that is no
-            // longer open has lost its card's client, which kept it open for us.
-            if (! reading.connected || ! reading.output.has_value() || ! reading.output->open)
-                return Outcome::deviceGone;
-
-            const auto& output = *reading.output;
-
-            if (output.bufferEmpty())
+            for (;;)
             {
-                // Nothing is left to take: what the driver has not counted never will be.
-                return output.txBytes >= targetTxBytes ? Outcome::delivered : Outcome::bytesDropped;
+                if (shouldStop())
+                    return Outcome::stopped;
+
+                const auto reading = read();
+                const auto nowMs = clock.nowMs();
+
+                if (! stillThere (reading))
+                    return Outcome::deviceGone;
+
+                const auto& output = *reading.output;
+
+                if (output.bufferEmpty())
+                {
+                    // Nothing is left to take: what the driver has not counted never will be.
+                    return output.txBytes >= targetTxBytes ? Outcome::delivered : Outcome::bytesDropped;
+                }
+
+                if (last != output)
+                    lastChangeMs = nowMs;
+                else if (nowMs - lastChangeMs >= limits.stallMs)
+                    return Outcome::stalled;
+
+                if (nowMs - startMs >= limits.longestMs)
+                    return Outcome::tookTooLong;
+
+                last = output;
+                clock.sleepMs (limits.pollMs);
             }
+        }();
 
-            if (last != output)
-                lastChangeMs = nowMs;
-            else if (nowMs - lastChangeMs >= limits.stallMs)
-                return Outcome::stalled;
+        if (found == Outcome::stopped || found == Outcome::deviceGone)
+            return found;
 
-            if (nowMs - startMs >= limits.longestMs)
-                return Outcome::tookTooLong;
-
-            last = output;
-            clock.sleepMs (limits.pollMs);
-        }
+        // Taken by the driver is not yet had by the device, and a pull is told only later.
+        return onceTheConnectionStood (found, found == Outcome::delivered ? limits.confirmMs : limits.noticeMs,
+                                       [&read] { return stillThere (read()); }, shouldStop, limits, clock);
     }
 
     Outcome waitTheBytesTime (std::uint64_t bytesHandedOver,
@@ -57,8 +102,9 @@ namespace DeliveryWait
                               const Limits& limits,
                               const Clock& clock)
     {
-        const auto waiting = std::min (bytesHandedOver, cardBufferBytes);
-        const auto endMs = handedOverMs + 1000.0 * (double) waiting / dinBytesPerSecond;
+        // What the card's buffer and then the driver's transfers can hold, no more.
+        const auto waiting = std::min (bytesHandedOver, cardBufferBytes + usbDriverHeldBytes);
+        const auto endMs = handedOverMs + 1000.0 * (double) waiting / dinBytesPerSecond + limits.noticeMs;
 
         for (;;)
         {

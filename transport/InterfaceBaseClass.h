@@ -50,7 +50,8 @@ public:
     virtual bool IsDevicePresent() { return IsConnected(); }
 
     /** Called on the sending thread before the first message of a pass: what Tx hands over from
-        here on is what WaitUntilDelivered waits for.
+        here on is what WaitUntilDelivered waits for, and the pass keeps to the output open now
+        (one let go or replaced meanwhile answers as a device gone).
     */
     virtual void StartDeliveryCount() {}
 

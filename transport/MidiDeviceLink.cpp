@@ -59,6 +59,14 @@ bool MidiDeviceLink::outputAnnouncesEnd() const
 
 bool MidiDeviceLink::outputEndAnnounced() const
 {
+    {
+        const juce::ScopedLock sl (outputLock);
+
+        // The pass's port let go or replaced is as final as an announced end.
+        if (passCounted && (midiOutput == nullptr || passOutput.lock() != midiOutput))
+            return true;
+    }
+
     const auto output = currentOutput();
     return output != nullptr && output->endAnnounced();
 }
@@ -89,6 +97,17 @@ std::shared_ptr<MidiOutputPort> MidiDeviceLink::replaceOutput (std::unique_ptr<M
 std::shared_ptr<MidiOutputPort> MidiDeviceLink::currentOutput() const
 {
     const juce::ScopedLock sl (outputLock);
+    return midiOutput;
+}
+
+std::shared_ptr<MidiOutputPort> MidiDeviceLink::sendersOutput() const
+{
+    const juce::ScopedLock sl (outputLock);
+
+    // An expired pass port never equals the open one, even where a new port took its address.
+    if (passCounted && passOutput.lock() != midiOutput)
+        return nullptr;
+
     return midiOutput;
 }
 
@@ -151,25 +170,46 @@ juce::MidiDeviceInfo MidiDeviceLink::deviceOfOpenInput() const
 //==============================================================================
 bool MidiDeviceLink::isOutputPresent()
 {
-    const auto output = currentOutput();
+    const auto output = sendersOutput();
     return output != nullptr && output->isConnected();
 }
 
 void MidiDeviceLink::startDeliveryCount()
 {
-    if (const auto output = currentOutput())
+    const auto output = currentOutput();
+
+    {
+        const juce::ScopedLock sl (outputLock);
+        passOutput = output;
+        passCounted = true;
+    }
+
+    if (output != nullptr)
         output->startDeliveryCount();
 }
 
 DeliveryOutcome MidiDeviceLink::waitUntilDelivered (const std::function<bool()>& shouldStop)
 {
-    const auto output = currentOutput();
+    const auto output = sendersOutput();
 
     if (output == nullptr)
         return DeliveryOutcome::deviceGone;
 
-    const auto outcome = output->waitUntilDelivered ([&] { return shouldStop() || currentOutput() != output; });
-    return currentOutput() == output ? outcome : DeliveryOutcome::deviceGone;
+    // The device thread lets go only of a device that has gone: a port let go while this waits
+    // ends the wait as a device gone, whatever its counters said last. One let go after the
+    // wait has decided changes nothing: the port's own readings (of a connection it still
+    // holds) saw the device there to the end.
+    bool letGo = false;
+    const auto outcome = output->waitUntilDelivered ([&]
+    {
+        if (shouldStop())
+            return true;
+
+        letGo = sendersOutput() != output;
+        return letGo;
+    });
+
+    return letGo ? DeliveryOutcome::deviceGone : outcome;
 }
 
 bool MidiDeviceLink::outputHasGone()
@@ -224,7 +264,7 @@ void MidiDeviceLink::stopWatch()
 //==============================================================================
 int MidiDeviceLink::Tx (const void* data, unsigned long length)
 {
-    const auto output = currentOutput();
+    const auto output = sendersOutput();
 
     if (output == nullptr)
         return InterfaceBaseClass::txNotHandedOver;

@@ -101,8 +101,14 @@ public:
     */
     bool isOutputPresent();
 
-    /** The open output's delivery count (see MidiOutputPort), on the sender. Waiting ends with
-        deviceGone when no output is open or the one open at the start is closed meanwhile.
+    /** The open output's delivery count (see MidiOutputPort), on the sender, which it binds to
+        that output: from here until the next start, Tx, isOutputPresent, outputEndAnnounced and
+        waitUntilDelivered speak of that port alone, and answer as for a device gone once the
+        link no longer has it open (let go on the device thread, or replaced by another open).
+        So a pass never sends on, asks or waits on a port other than the one its count began
+        on, and a port let go is never read as a device still there or bytes delivered.
+        Waiting ends with deviceGone when no output was open at the start or it is closed
+        meanwhile.
     */
     void startDeliveryCount();
     DeliveryOutcome waitUntilDelivered (const std::function<bool()>& shouldStop);
@@ -125,10 +131,22 @@ private:
     std::shared_ptr<MidiOutputPort> replaceOutput (std::unique_ptr<MidiOutputPort> newOutput, const juce::MidiDeviceInfo& device);
     std::shared_ptr<MidiOutputPort> currentOutput() const;
 
+    /** The port the sender may use: the open output, or within a counted pass the port the
+        count began on while it is still the open output; null otherwise.
+    */
+    std::shared_ptr<MidiOutputPort> sendersOutput() const;
+
     MidiPorts& ports;
 
-    mutable juce::CriticalSection outputLock;  // guards midiOutput and outputDevice; never held across a send
-    std::shared_ptr<MidiOutputPort> midiOutput;  // Tx keeps its own reference while it sends
+    mutable juce::CriticalSection outputLock;  // guards midiOutput, outputDevice and the pass's port; never held across a send
+
+    // Who owns the open output until when: the link, from its open until closeOutput or
+    // detachOutput (on the device thread) takes it away. The sender borrows a reference only
+    // for the length of one call (Tx, waitUntilDelivered), so a port let go meanwhile closes
+    // when that call returns, and the sender's next call finds it gone.
+    std::shared_ptr<MidiOutputPort> midiOutput;
+    std::weak_ptr<MidiOutputPort> passOutput;  // the port the current pass's count began on
+    bool passCounted = false;                  // a pass has started counting (passOutput may be empty)
     juce::MidiDeviceInfo outputDevice;
     juce::String outputFailure;  // guarded by outputLock
 

@@ -38,8 +38,8 @@ public:
     virtual void startDeliveryCount() {}
 
     /** Waits until what send has handed over since startDeliveryCount has left the computer for
-        the device, and the device is still there, and says how that ended (stopped as soon as
-        shouldStop answers true). Called on the sender, after its last message. An output whose
+        the device, and the device has stayed there long enough for a pull to have been told,
+        and says how that ended (stopped as soon as shouldStop answers true). Called on the sender, after its last message. An output whose
         system has nothing more to tell answers delivered: what the sender asked isConnected
         right after its last message is all there is to know.
     */

@@ -1,5 +1,7 @@
 #include "support/VirtualMidiPorts.h"
 
+#include "transport/DeliveryWait.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -48,10 +50,34 @@ public:
         state->endCallback = std::move (callback);
     }
 
-    DeliveryOutcome waitUntilDelivered (const std::function<bool()>&) override
+    DeliveryOutcome waitUntilDelivered (const std::function<bool()>& shouldStop) override
     {
-        const std::lock_guard<std::mutex> sl (owner.lock);
-        return owner.deliveryOutcome;
+        owner.senderStep (SenderStep::waitBegins);
+
+        bool asACard = false;
+        auto outcome = DeliveryOutcome::delivered;
+
+        {
+            const std::lock_guard<std::mutex> sl (owner.lock);
+            asACard = owner.waitsAsACard;
+            outcome = owner.deliveryOutcome;
+        }
+
+        if (asACard)
+        {
+            // Tx count 1 of 1 and the buffer empty: the driver has taken every byte.
+            const auto read = [this]
+            {
+                const DeliveryWait::Reading reading { isConnected(), RawMidiOutputState { 1, true, 1, 1 } };
+                owner.senderStep (SenderStep::waitHasRead);
+                return reading;
+            };
+
+            outcome = DeliveryWait::waitUntilDrained (1, read, shouldStop, {}, DeliveryWait::systemClock());
+        }
+
+        owner.senderStep (SenderStep::waitEnded);
+        return outcome;
     }
 
 private:
@@ -438,7 +464,40 @@ bool VirtualMidiPorts::inject (int inputIndex, const juce::MidiMessage& message)
     return true;
 }
 
+void VirtualMidiPorts::waitAsACardThatHasSentEverything (bool asACard)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    waitsAsACard = asACard;
+}
+
+void VirtualMidiPorts::onSenderStep (std::function<void (SenderStep, std::size_t)> hook)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    senderStepHook = std::move (hook);
+}
+
+void VirtualMidiPorts::senderStep (SenderStep step, std::size_t messageSize)
+{
+    std::function<void (SenderStep, std::size_t)> hook;
+
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        hook = senderStepHook;
+    }
+
+    if (hook != nullptr)
+        hook (step, messageSize);
+}
+
 bool VirtualMidiPorts::record (Output& output, const void* data, std::size_t numBytes)
+{
+    senderStep (SenderStep::beforeHandOver, numBytes);
+    const auto handedOver = recordHandOver (output, data, numBytes);
+    senderStep (SenderStep::afterHandOver, numBytes);
+    return handedOver;
+}
+
+bool VirtualMidiPorts::recordHandOver (Output& output, const void* data, std::size_t numBytes)
 {
     const auto now = juce::Time::getMillisecondCounterHiRes();
     auto* bytes = static_cast<const std::uint8_t*> (data);

@@ -3,6 +3,7 @@
 #include "transport/MidiPorts.h"
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <cstdint>
 #include <mutex>
@@ -116,6 +117,27 @@ public:
     */
     void setDeliveryOutcome (DeliveryOutcome outcome);
 
+    /** While set, an open output's wait for delivery is a sound card's (DeliveryWait's rules,
+        with their own limits and the real clock) whose counters say at the first reading that
+        every byte has left: what decides the outcome is then whether the connection stands.
+    */
+    void waitAsACardThatHasSentEverything (bool asACard);
+
+    /** The steps of a sender's pass at which a test can act, as the system would between them. */
+    enum class SenderStep
+    {
+        beforeHandOver,  // a message is about to be handed over (its size given)
+        afterHandOver,   // it has been handed over
+        waitBegins,      // the wait for delivery is about to read the device
+        waitHasRead,     // the card-like wait has read the device once more
+        waitEnded        // the wait has decided
+    };
+
+    /** Called on the sender's thread at each step, with the size of the message for the first
+        two; the sender waits until it returns. Null to stop.
+    */
+    void onSenderStep (std::function<void (SenderStep, std::size_t messageSize)> hook);
+
     /** What unreachableReason answers: a system whose MIDI service cannot be opened. */
     void setUnreachable (const juce::String& reason);
     juce::String unreachableReason() override;
@@ -164,6 +186,7 @@ private:
     class InputPort;
 
     bool record (Output& output, const void* data, std::size_t numBytes);
+    bool recordHandOver (Output& output, const void* data, std::size_t numBytes);
     bool connected (const Output& output);
     juce::StringArray otherSendersTo (const Output& output);
     void closed (Output& output);
@@ -196,6 +219,9 @@ private:
     int dropped = 0;
     bool sendsRefused = false;
     DeliveryOutcome deliveryOutcome = DeliveryOutcome::delivered;
+    bool waitsAsACard = false;
+    std::function<void (SenderStep, std::size_t)> senderStepHook;  // guarded by lock; run outside it
+    void senderStep (SenderStep step, std::size_t messageSize = 0);
     juce::String unreachable;
     int refusedSends = 0;
 

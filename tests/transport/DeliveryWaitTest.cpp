@@ -50,6 +50,8 @@ namespace
             limits.pollMs = 10.0;
             limits.stallMs = 2000.0;
             limits.longestMs = 15000.0;
+            limits.noticeMs = 250.0;
+            limits.confirmMs = 360.0;
 
             const auto outcome = DeliveryWait::waitUntilDrained (target, [this] { return read(); }, shouldStop, limits,
                                                                  { [this] { return nowMs; }, [this] (double ms) { nowMs += ms; } });
@@ -83,16 +85,26 @@ TEST_P (DeliveryWaitRules, EndsAsTheCardsCountersSay)
 }
 
 // The edges: drained at exactly the target and one byte short; one byte still buffered; a
-// stall of exactly stallMs and one that ends a poll before it.
+// stall of exactly stallMs and one that ends a poll before it. Whatever the counters decide
+// stands only once the connection has stood after it: 360 ms for a delivery (the driver's
+// transfers and the kernel's notice of a pull), 250 ms for a failure (the notice); a device gone
+// within that time, the end included, is a device gone, and one gone a millisecond after it is not.
 INSTANTIATE_TEST_SUITE_P (Cards, DeliveryWaitRules, ::testing::Values (
-    WaitCase { "DrainedAtTheTarget", { { 0, target, 0 } }, Outcome::delivered, 0 },
-    WaitCase { "DrainedPastTheTargetOtherSendersToo", { { 0, target + 7, 0 } }, Outcome::delivered, 0 },
-    WaitCase { "DrainedOneByteShortSomethingDropped", { { 0, target - 1, 0 } }, Outcome::bytesDropped, 0 },
-    WaitCase { "OneByteBufferedThenTaken", { { 0, target - 1, 1 }, { 30, target, 0 } }, Outcome::delivered, 30 },
-    WaitCase { "DrainsAsTheDeviceReads", { { 0, 400, 600 }, { 500, 700, 300 }, { 1000, target, 0 } }, Outcome::delivered, 1000 },
-    WaitCase { "FrozenWithBytesWaitingExactlyTheStall", { { 0, 600, 400 } }, Outcome::stalled, 2000 },
-    WaitCase { "FrozenOnePollLessThenMoving", { { 0, 600, 400 }, { 1990, 664, 336 }, { 2500, target, 0 } }, Outcome::delivered, 2500 },
-    WaitCase { "PulledWithBytesWaitingKernelKeepsThePort", { { 0, 600, 400 }, { 100, 664, 336 } }, Outcome::stalled, 2100 },
+    WaitCase { "DrainedAtTheTarget", { { 0, target, 0 } }, Outcome::delivered, 360 },
+    WaitCase { "DrainedPastTheTargetOtherSendersToo", { { 0, target + 7, 0 } }, Outcome::delivered, 360 },
+    WaitCase { "DrainedOneByteShortSomethingDropped", { { 0, target - 1, 0 } }, Outcome::bytesDropped, 250 },
+    WaitCase { "OneByteBufferedThenTaken", { { 0, target - 1, 1 }, { 30, target, 0 } }, Outcome::delivered, 390 },
+    WaitCase { "DrainsAsTheDeviceReads", { { 0, 400, 600 }, { 500, 700, 300 }, { 1000, target, 0 } }, Outcome::delivered, 1360 },
+    WaitCase { "DrainedThenPulledWhileTheDriverHeldTheLastBytes", { { 0, target, 0 }, { 100, target, 0, false } }, Outcome::deviceGone, 100 },
+    WaitCase { "DrainedThenGoneAtTheConfirmationsEnd", { { 0, target, 0 }, { 360, target, 0, false } }, Outcome::deviceGone, 360 },
+    WaitCase { "DrainedThenGoneJustAfterTheConfirmation", { { 0, target, 0 }, { 361, target, 0, false } }, Outcome::delivered, 360 },
+    WaitCase { "DrainedThenTheCardGone", { { 0, target, 0 }, { 50, target, 0, true, false } }, Outcome::deviceGone, 50 },
+    WaitCase { "DroppedThenGoneIsAGoneDevice", { { 0, target - 1, 0 }, { 250, target - 1, 0, false } }, Outcome::deviceGone, 250 },
+    WaitCase { "DroppedThenGoneJustAfterTheNotice", { { 0, target - 1, 0 }, { 251, target - 1, 0, false } }, Outcome::bytesDropped, 250 },
+    WaitCase { "FrozenWithBytesWaitingExactlyTheStall", { { 0, 600, 400 } }, Outcome::stalled, 2250 },
+    WaitCase { "FrozenOnePollLessThenMoving", { { 0, 600, 400 }, { 1990, 664, 336 }, { 2500, target, 0 } }, Outcome::delivered, 2860 },
+    WaitCase { "PulledWithBytesWaitingKernelKeepsThePort", { { 0, 600, 400 }, { 100, 664, 336 } }, Outcome::stalled, 2350 },
+    WaitCase { "StalledThenTheKernelSaysItsGone", { { 0, 600, 400 }, { 2100, 600, 400, false } }, Outcome::deviceGone, 2100 },
     WaitCase { "ConnectionGone", { { 0, 600, 400 }, { 200, 664, 336, false } }, Outcome::deviceGone, 200 },
     WaitCase { "CardGone", { { 0, 600, 400 }, { 200, 664, 336, true, false } }, Outcome::deviceGone, 200 },
     WaitCase { "GoneEvenWithTheBufferEmpty", { { 0, target, 0, false } }, Outcome::deviceGone, 0 },
@@ -100,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P (Cards, DeliveryWaitRules, ::testing::Values (
                                            { 4000, 4, 400 }, { 5000, 5, 400 }, { 6000, 6, 400 }, { 7000, 7, 400 },
                                            { 8000, 8, 400 }, { 9000, 9, 400 }, { 10000, 10, 400 }, { 11000, 11, 400 },
                                            { 12000, 12, 400 }, { 13000, 13, 400 }, { 14000, 14, 400 } },
-               Outcome::tookTooLong, 15000 }),
+               Outcome::tookTooLong, 15250 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (DeliveryWait, AClosedOutputIsADeviceGone)
@@ -122,6 +134,16 @@ TEST (DeliveryWait, AStopEndsTheWaitAtTheNextPoll)
     EXPECT_EQ (outcome, Outcome::stopped);
     EXPECT_EQ (card.endedAtMs, 60.0);
 }
+
+TEST (DeliveryWait, AStopDuringTheConfirmationEndsItAtTheNextPoll)
+{
+    ScriptedCard card { { { 0, target, 0 } } };
+    const auto outcome = card.run ([&] { return card.nowMs >= 100.0; });
+
+    EXPECT_EQ (outcome, Outcome::stopped);
+    EXPECT_EQ (card.endedAtMs, 100.0);
+}
+
 
 //==============================================================================
 namespace
@@ -145,7 +167,8 @@ namespace
 }
 
 // A card whose counters cannot be read: the bytes get their time at 3125 a second from the
-// hand-over, a buffer's worth at most, with the device connected to the end of it.
+// hand-over, what the buffer and the driver's transfers hold at most, with the device connected
+// to the end of it and the kernel's notice of a pull (250 ms) after it.
 TEST_P (DeliveryWaitBytesTime, WaitsWhileTheBytesWouldTakeAtADinLinksSpeed)
 {
     const auto& c = GetParam();
@@ -162,14 +185,14 @@ TEST_P (DeliveryWaitBytesTime, WaitsWhileTheBytesWouldTakeAtADinLinksSpeed)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cards, DeliveryWaitBytesTime, ::testing::Values (
-    BytesTimeCase { "OneSecondOfBytes", 3125, 0, -1, -1, Outcome::unconfirmed, 1000 },
-    BytesTimeCase { "CountedFromTheHandOver", 3125, -209, -1, -1, Outcome::unconfirmed, 791 },
-    BytesTimeCase { "ABufferFull", 4096, 0, -1, -1, Outcome::unconfirmed, 1310.72 },
-    BytesTimeCase { "OneByteMoreThanABufferWaitsNoLonger", 4097, 0, -1, -1, Outcome::unconfirmed, 1310.72 },
-    BytesTimeCase { "AWholeImageWaitsNoLonger", 236024, 0, -1, -1, Outcome::unconfirmed, 1310.72 },
-    BytesTimeCase { "NothingHandedOver", 0, 0, -1, -1, Outcome::unconfirmed, 0 },
-    BytesTimeCase { "GoneJustAfterTheEnd", 3125, 0, 1001, -1, Outcome::unconfirmed, 1000 },
-    BytesTimeCase { "GoneAtTheEnd", 3125, 0, 1000, -1, Outcome::deviceGone, 1000 },
+    BytesTimeCase { "OneSecondOfBytes", 3125, 0, -1, -1, Outcome::unconfirmed, 1250 },
+    BytesTimeCase { "CountedFromTheHandOver", 3125, -209, -1, -1, Outcome::unconfirmed, 1041 },
+    BytesTimeCase { "TheBufferAndTheDriversTransfersFull", 4432, 0, -1, -1, Outcome::unconfirmed, 1668.24 },
+    BytesTimeCase { "OneByteMoreWaitsNoLonger", 4433, 0, -1, -1, Outcome::unconfirmed, 1668.24 },
+    BytesTimeCase { "AWholeImageWaitsNoLonger", 236024, 0, -1, -1, Outcome::unconfirmed, 1668.24 },
+    BytesTimeCase { "NothingHandedOver", 0, 0, -1, -1, Outcome::unconfirmed, 250 },
+    BytesTimeCase { "GoneJustAfterTheEnd", 3125, 0, 1251, -1, Outcome::unconfirmed, 1250 },
+    BytesTimeCase { "GoneAtTheEnd", 3125, 0, 1250, -1, Outcome::deviceGone, 1250 },
     BytesTimeCase { "GoneMidway", 3125, 0, 495, -1, Outcome::deviceGone, 500 },
     BytesTimeCase { "GoneBeforeTheWait", 0, 0, 0, -1, Outcome::deviceGone, 0 },
     BytesTimeCase { "Stopped", 3125, 0, -1, 60, Outcome::stopped, 60 }),
@@ -213,9 +236,10 @@ TEST_P (DeliveryWaitFor, TellsAPortThatIsNoCardsFromACardThatCannotSay)
 
 INSTANTIATE_TEST_SUITE_P (Outputs, DeliveryWaitFor, ::testing::Values (
     CountCase { "NoCardsPort", { false, std::nullopt, 3125, 0 }, { { 0, 0, 0, true, false } }, Outcome::delivered, 0, false },
-    CountCase { "CardCountedFromItsTx", { true, 500, 500, 0 }, { { 0, 500, 500 }, { 200, target, 0 } }, Outcome::delivered, 200, true },
-    CountCase { "CardCountedOneByteShort", { true, 501, 500, 0 }, { { 0, target, 0 } }, Outcome::bytesDropped, 0, true },
-    CountCase { "CardThatCannotSay", { true, std::nullopt, 3125, 0 }, { { 0, 0, 0, true, false } }, Outcome::unconfirmed, 1000, true },
+    CountCase { "CardCountedFromItsTx", { true, 500, 500, 0 }, { { 0, 500, 500 }, { 200, target, 0 } }, Outcome::delivered,
+                200 + DeliveryWait::Limits().confirmMs, true },
+    CountCase { "CardCountedOneByteShort", { true, 501, 500, 0 }, { { 0, target, 0 } }, Outcome::bytesDropped, 250, true },
+    CountCase { "CardThatCannotSay", { true, std::nullopt, 3125, 0 }, { { 0, 0, 0, true, false } }, Outcome::unconfirmed, 1250, true },
     CountCase { "CardThatCannotSayGoneMidway", { true, std::nullopt, 3125, 0 },
                 { { 0, 0, 0, true, false }, { 400, 0, 0, false, false } }, Outcome::deviceGone, 400, true }),
     [] (const auto& info) { return std::string (info.param.name); });

@@ -45,6 +45,7 @@ namespace
         Record recordA, recordB;
         std::function<void()> duringWait = [] {};
         DeliveryOutcome answer = DeliveryOutcome::delivered;
+        std::shared_ptr<MidiOutputPort> held;  // a port let go by the link, not yet by its holder
 
     private:
         class Port final : public MidiOutputPort
@@ -128,9 +129,63 @@ TEST (MidiDeviceLinkDelivery, WithNoOutputOpenNothingIsDeliveredAndAStopIsPassed
     link.startDeliveryCount();
     EXPECT_EQ (link.waitUntilDelivered (never), DeliveryOutcome::deviceGone);
 
+    // A count begun with nothing open is not waited for on an output opened later.
     ASSERT_TRUE (link.openOutput (ports.a));
+    EXPECT_EQ (link.waitUntilDelivered (never), DeliveryOutcome::deviceGone);
+    EXPECT_EQ (ports.recordA.waits, 0);
+
+    link.startDeliveryCount();
     link.waitUntilDelivered ([] { return true; });
     EXPECT_TRUE (ports.recordA.sawStop) << "the sender's stop reached the port's wait";
+}
+
+// From the start of its count, a pass speaks to that port alone: once the link has let it go
+// (the device thread closing a device gone) or opened another in its place, the sender's calls
+// answer as for a device gone and reach no other port, and the next count binds afresh.
+TEST (MidiDeviceLinkDelivery, APassKeepsToThePortItsCountBeganOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (MidiDeviceLink&, ScriptedPorts&)> meanwhile;
+        bool stillOurs;
+    };
+
+    const Case cases[] {
+        { "left open", [] (MidiDeviceLink&, ScriptedPorts&) {}, true },
+        { "let go", [] (MidiDeviceLink& link, ScriptedPorts&) { link.detachOutput().reset(); }, false },
+        { "let go, held by the device thread", [] (MidiDeviceLink& link, ScriptedPorts& p) { p.held = link.detachOutput(); }, false },
+        { "replaced by another device", [] (MidiDeviceLink& link, ScriptedPorts& p) { link.openOutput (p.b); }, false },
+        { "opened afresh on the same device", [] (MidiDeviceLink& link, ScriptedPorts& p) { link.openOutput (p.a); }, false },
+    };
+
+    std::uint8_t message[] { 0xf0, 0x01, 0xf7 };
+
+    for (const auto& c : cases)
+    {
+        ScriptedPorts ports;
+        MidiDeviceLink link (ports);
+        ASSERT_TRUE (link.openOutput (ports.a));
+        link.startDeliveryCount();
+        c.meanwhile (link, ports);
+
+        EXPECT_EQ (link.Tx (message, sizeof (message)) == 0, c.stillOurs) << c.name;
+        EXPECT_EQ (link.isOutputPresent(), c.stillOurs) << c.name;
+        EXPECT_EQ (link.outputEndAnnounced(), ! c.stillOurs) << c.name;
+        EXPECT_EQ (link.waitUntilDelivered (never), c.stillOurs ? DeliveryOutcome::delivered : DeliveryOutcome::deviceGone) << c.name;
+
+        const auto sentAnywhere = ports.recordA.sent.size() + ports.recordB.sent.size();
+        EXPECT_EQ (sentAnywhere, c.stillOurs ? sizeof (message) : 0u) << c.name;
+        EXPECT_EQ (ports.recordA.waits + ports.recordB.waits, c.stillOurs ? 1 : 0) << c.name;
+
+        // The next pass counts on whatever is open now.
+        if (link.isOutputOpen())
+        {
+            link.startDeliveryCount();
+            EXPECT_EQ (link.Tx (message, sizeof (message)), 0) << c.name;
+            EXPECT_TRUE (link.isOutputPresent()) << c.name;
+        }
+    }
 }
 
 // Every call of the transport reaches the link's open output as it is.
