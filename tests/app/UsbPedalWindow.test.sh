@@ -10,7 +10,8 @@
 # behind a slow link, pulled when the window has handed over every message but the card still
 # holds some of them: the window says that the update failed (the device stopped taking data),
 # never that it completed; while the kernel waits for that buffer, its list, Help and its close
-# answer at once.
+# answer at once. Pulled around the end of a pass, three times at each offset with the host's
+# cores kept busy, the window says "Update completed" only when the device has the whole image.
 #   UsbPedalWindow.test.sh <binary> <build-dir>
 # Screenshots: <build-dir>/screenshots/vm-usb-*.png
 set -u
@@ -40,6 +41,26 @@ expect_selector_disconnected vm-usb-unplugged-idle.png
 # The kernel keeps the card while it drains: what the window sees is a card that stopped sending.
 expect_status vm-usb-slow-pulled.png "Update failed: the device stopped taking data"
 expect_selector_disconnected vm-usb-slow-gone.png
+
+# Pulls around the pass's end on a busy host, three at each offset: inside the last data message,
+# at the closing message, once the device has the whole image. "Update completed" only for a
+# device that has it whole; "Update failed" for every one that lacks a byte.
+keep_host_busy 2
+rm -f late-pulls-window.txt
+for offset in 300 599 608; do
+    vm_app_scenario "$here/usb-window-in-vm.sh" late-pulls "$offset"
+done
+stop_keeping_host_busy
+while read -r png got total; do
+    seen=$(read_text "$png" "$STATUS_CROP")
+    echo "late-pull $png: the device received $got of $total bytes; the window said: $seen"
+    case $seen in
+        *"Update completed"*) [ "$got" -eq "$total" ] || { echo "FAIL: \"Update completed\" for a device that lacks bytes ($png)"; exit 1; } ;;
+        *"Update failed"*) ;;
+        *) echo "FAIL: the status line says neither ($png)"; exit 1 ;;
+    esac
+done < late-pulls-window.txt
+[ "$(wc -l < late-pulls-window.txt)" -eq 9 ] || { echo "FAIL: not every late pull ran"; exit 1; }
 
 cp "$work"/vm-*.png "$build/screenshots/" 2>/dev/null
 echo "PASS"

@@ -2,7 +2,7 @@
 # Runs inside the ALSA VM started with --usb (see UsbPedalWindow.test.sh): the window and a USB
 # MIDI device (tools/alsa-vm/usb-midi-gadget), driven as a person would; the gadget side checks
 # what arrives. The host reads the status line and the selector from the screens.
-#   usb-window-in-vm.sh <binary> <midi-through-check> usb-pedal|slow-pulled
+#   usb-window-in-vm.sh <binary> <midi-through-check> usb-pedal|slow-pulled|late-pulls OFFSET
 # Needs pedal.syx in the current folder: a short image in the pedal's layout.
 set -u
 binary=$1 check=$2
@@ -140,8 +140,15 @@ slow_pulled()
     step "picked again"
     slow_pass_until_pulled
     until_the_pass_ends
-    xdotool mousemove --window "$id" $CLOSE_POINT click 1 sleep 0.3 search --onlyvisible --pid "$app" > still-shown \
-        && fail "a window was still on the screen 0.3 s after the click on the close button: $(cat still-shown)"
+    local clicked shown=x ms
+    clicked=${EPOCHREALTIME/./}
+    xdotool mousemove --window "$id" $CLOSE_POINT click 1
+    while [ -n "$shown" ] && [ $(( ${EPOCHREALTIME/./} - clicked )) -lt 300000 ]; do
+        shown=$(xdotool search --onlyvisible --pid "$app")
+    done
+    ms=$(( (${EPOCHREALTIME/./} - clicked) / 1000 ))
+    [ -z "$shown" ] || fail "a window was still on the screen 0.3 s after the click on the close button: $shown"
+    echo "drain-answer off-screen-ms $ms load $(cut -d' ' -f1 /proc/loadavg)"
     step "off the screen within 0.3 s of the close"
     wait_for_exit "$app" 20 || fail "the process still ran 20 s after the close"
     [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after close"
@@ -150,13 +157,14 @@ slow_pulled()
     exit 0
 }
 
-# slow_pass_until_pulled: starts an update on the slow device, which pulls itself once it has
-# received every byte before the last data message; returns once it is pulled (sets start, the
-# size of what the device had received before, and pulled_at).
+# slow_pass_until_pulled [OFFSET]: starts an update on the slow device, which pulls itself once it
+# has received OFFSET bytes of the last data message (0 unless given: every byte before it);
+# returns once it is pulled (sets start, the size of what the device had received before, and
+# pulled_at).
 slow_pass_until_pulled()
 {
     start=$(stat -c %s "$received")
-    echo "$((start + 9 + 29 * 599)) /sys/kernel/config/usb_gadget/pedal-slow/UDC" > /run/usb-midi-gadget/unplug-when
+    echo "$((start + 9 + 29 * 599 + ${1:-0})) /sys/kernel/config/usb_gadget/pedal-slow/UDC" > /run/usb-midi-gadget/unplug-when
     # The first bytes at the device show that the click started the pass; press_update clicks
     # again when none come.
     rm -f started
@@ -179,22 +187,36 @@ slow_pass_until_pulled()
 }
 
 # answers_during_the_drain: once the pass has failed, while the kernel still waits for the card's
-# buffer, the selector's list opens within 1 s, a pick is made from it (the entry it shows, so
-# that the selector ends showing the device gone), and Help shows its window within 1 s; the
-# help window is closed again.
+# buffer, the selector's list opens within 1 s of its click, a pick is made from it (the entry it
+# shows, so that the selector ends showing the device gone), and Help shows its window within 1 s
+# of its click; the help window is closed again. Each time is measured from its own click and
+# printed ("drain-answer ..."), to the first look that found the window (a look is an xdotool
+# start, some 0.15 s in the emulated guest, so the figures are bounds a look wide).
 answers_during_the_drain()
 {
-    local list help
-    xdotool mousemove --window "$id" $SELECTOR_POINT click 1 sleep 1 search --onlyvisible --pid "$app" > shown
-    list=$(grep -v -x "$id" shown | head -n 1)
+    local list= help= clicked ms
+    clicked=${EPOCHREALTIME/./}
+    xdotool mousemove --window "$id" $SELECTOR_POINT click 1
+    while [ $(( ${EPOCHREALTIME/./} - clicked )) -lt 1000000 ]; do
+        list=$(xdotool search --onlyvisible --pid "$app" | grep -v -x "$id" | head -n 1)
+        [ -z "$list" ] || break
+    done
+    ms=$(( (${EPOCHREALTIME/./} - clicked) / 1000 ))
     [ -n "$list" ] || fail "the selector's list was not on the screen 1 s after the click, during the drain"
+    echo "drain-answer list-shown-ms $ms load $(cut -d' ' -f1 /proc/loadavg)"
     step "the list opened within 1 s"
     xdotool key Return
     wait_for_window_gone "$list" 5 || fail "the selector's list stayed open after Return, during the drain"
     step "picked"
-    xdotool mousemove --window "$id" $HELP_POINT click 1 sleep 1 search --onlyvisible --name "^Firmware Update Help$" > shown
-    help=$(head -n 1 shown)
+    clicked=${EPOCHREALTIME/./}
+    xdotool mousemove --window "$id" $HELP_POINT click 1
+    while [ $(( ${EPOCHREALTIME/./} - clicked )) -lt 1000000 ]; do
+        help=$(xdotool search --onlyvisible --name "^Firmware Update Help$" | head -n 1)
+        [ -z "$help" ] || break
+    done
+    ms=$(( (${EPOCHREALTIME/./} - clicked) / 1000 ))
     [ -n "$help" ] || fail "the help window was not on the screen 1 s after the click on Help, during the drain"
+    echo "drain-answer help-shown-ms $ms load $(cut -d' ' -f1 /proc/loadavg)"
     step "Help shown within 1 s"
     xdotool mousemove --window "$help" $CLOSE_POINT click 1
     wait_for_window_gone "$help" 5 || fail "the help window did not close"
@@ -229,7 +251,44 @@ until_selector_reads()
     fail "the selector did not read $1 within 20 s"
 }
 
+# late_pulls OFFSET: the device at a DIN link's speed pulls itself once it has OFFSET bytes of the
+# last data message (599 and on: of the closing message, or after it), three times, each pass
+# from a fresh pick; a screenshot of each pass's end and a line of what the device received go
+# to the host, which reads what the window said.
+late_pulls()
+{
+    local offset=$1 run got total=$((9 + 30 * 599 + 9))
+    step() { echo "late-pulls $offset at ${SECONDS} s: $*"; }
+    export SLOW_USB_MIDI_DEVICE=$(dirname "$check")/slow-usb-midi-device SLOW_USB_MIDI_DIR=$PWD/slow-device
+    export SLOW_USB_MIDI_RATE=3125
+    port=$("$gadget" plug --slow "Ruvudadud Slow Pedal") || fail "the slow USB device was not plugged in"
+    received=$("$gadget" received)
+
+    "$binary" "$PWD/pedal.syx" &
+    app=$!
+    id=$(wait_for_window "pedal - image from a file, 32 messages" 60 "$app") || fail "no main window with the image file"
+    sleep 1
+
+    for run in 1 2 3; do
+        card=$("$gadget" host-card) || fail "no host side card"
+        choose_output "$id" "$check" "$port"
+        slow_pass_until_pulled "$offset"
+        until_the_pass_ends
+        sleep 1
+        import -window "$id" "$shots/vm-usb-late-$offset-$run.png"
+        got=$(( $(stat -c %s "$received") - start ))
+        echo "vm-usb-late-$offset-$run.png $got $total" >> "$shots/late-pulls-window.txt"
+        step "run $run: the device received $got of $total bytes"
+        port=$("$gadget" plug "Ruvudadud Slow Pedal") || fail "the slow USB device did not come back"
+    done
+
+    close_and_wait "$id" "$app" || fail "three clicks on the close button did not end the process"
+    echo "PASS"
+    exit 0
+}
+
 [ "${3:-}" != slow-pulled ] || slow_pulled
+[ "${3:-}" != late-pulls ] || late_pulls "$4"
 
 # One window through it all, the device picked as few times as the steps need: each pick is a
 # person's clicks and keys, slow in the emulated guest.

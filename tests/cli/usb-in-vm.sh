@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs inside the ALSA VM started with --usb (see UsbPedal.test.sh).
-#   usb-in-vm.sh <ruvudadud-cli> <midi-through-check> <scenario: whole-image|pulled|slow-pulled|held>
+#   usb-in-vm.sh <ruvudadud-cli> <midi-through-check> <scenario: whole-image|pulled|slow-pulled|late-pulls|held>
 set -u
 cli=$1 check=$2 scenario=$3
 . "$(dirname "$0")/../support/x11.sh"
@@ -167,7 +167,8 @@ slow_write()
     cat out.txt err.txt
     whole=no
     tail -c +$((start + 1)) "$received" | cmp -s - pedal.syx && whole=yes
-    echo "slow-write offset $offset: status $EXIT_STATUS, device has the whole image: $whole, bytes buffered at the pull: $buffered"
+    got=$(( $(stat -c %s "$received") - start ))
+    echo "slow-write offset $offset: status $EXIT_STATUS, device has the whole image: $whole ($got bytes), bytes buffered at the pull: $buffered"
     if [ -n "$pulled" ]; then
         echo "pull-to-words-ms $(( (said - pulled) / 1000 )) pull-to-exit-ms $(( ($(cat ended.txt) - pulled) / 1000 ))"
     fi
@@ -192,7 +193,7 @@ slow_write()
 }
 
 case $scenario in
-slow-pulled) ;;
+slow-pulled|late-pulls) ;;
 *)
     port=$("$gadget" plug "Ruvudadud Test Pedal") || fail "the USB device was not plugged in"
     "$cli" --list > list.txt || fail "--list ended with status $?"
@@ -293,6 +294,33 @@ slow-pulled)
     [ "$interrupt_to_answer_ms" -lt 1000 ] || fail "the program answered Ctrl+C $interrupt_to_answer_ms ms after it came"
     [ "$pull_to_exit_ms" -lt 12000 ] || fail "the program ended $pull_to_exit_ms ms after the pull"
     grep -qE 'went away|stopped taking data' err.txt || fail "it did not say that the device went away or stopped taking data"
+    ;;
+
+late-pulls)
+    # The device at a DIN link's speed pulls itself around the pass's end, each offset three
+    # times, while the host's cores are kept busy (UsbPedal.test.sh): inside the last data message,
+    # at the closing message, and once it has the whole image. The USB MIDI driver counts the last
+    # bytes as sent while they still wait in its transfers, so the card's counters alone would
+    # call such a pull delivered. Status 0 only for a device that has the whole image (a pull
+    # right after its last byte may still fail: no host can tell it from one just before).
+    export SLOW_USB_MIDI_DEVICE=$(dirname "$check")/slow-usb-midi-device SLOW_USB_MIDI_DIR=$PWD/slow-device
+    export SLOW_USB_MIDI_RATE=3125
+    slow_state=/run/usb-midi-gadget udc_file=/sys/kernel/config/usb_gadget/pedal-slow/UDC
+    mkdir -p slow
+    port=$("$gadget" plug --slow "Ruvudadud Slow Pedal") || fail "the slow USB device was not plugged in"
+    received=$("$gadget" received)
+    make_pedal_image pedal.syx 30 "$(file_image_id "$cli")"
+    last_data_start=$(( 9 + 29 * 599 ))
+    : > late-pulls.txt
+    for offset in 300 599 608; do
+        for run in 1 2 3; do
+            slow_write "$offset"
+            echo "late-pull offset $offset run $run: device received $got of $(( last_data_start + 599 + 9 )) bytes; status $EXIT_STATUS" \
+                | tee -a late-pulls.txt
+            [ "$whole" = yes ] || [ "$EXIT_STATUS" -eq 5 ] || fail "a pull before the last byte did not end with status 5"
+            port=$("$gadget" plug "Ruvudadud Slow Pedal") || fail "the slow USB device did not come back"
+        done
+    done
     ;;
 esac
 echo "PASS"

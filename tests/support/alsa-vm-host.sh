@@ -56,7 +56,7 @@ vm_app_scenario()
 {
     echo "== $2"
     env -u DISPLAY HOME="$work/home" SCREENSHOTS="$work" "$top/tools/alsa-vm/alsa-vm" ${vm_options[@]+"${vm_options[@]}"} --timeout 420 -- \
-        bash "$1" "$binary" "$check" "$2"
+        bash "$1" "$binary" "$check" "${@:2}"
     local status=$?
     case $status in
         0) ;;
@@ -111,3 +111,23 @@ expect_selector_disconnected()
         *) echo "FAIL: the selector does not show the device as gone ($1)"; exit 1 ;;
     esac
 }
+
+# keep_host_busy N: N busy loops on the host (as an owner's other programs), until
+# stop_keeping_host_busy or the test's end; only the loops started here are stopped.
+keep_host_busy()
+{
+    busy_pids=()
+    for _ in $(seq 1 "$1"); do
+        ( while :; do :; done ) &
+        busy_pids+=($!)
+    done
+    trap stop_keeping_host_busy EXIT
+    echo "host kept busy by ${#busy_pids[@]} loops; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
+stop_keeping_host_busy()
+{
+    [ ${#busy_pids[@]} -eq 0 ] || kill "${busy_pids[@]}" 2>/dev/null
+    busy_pids=()
+}
+busy_pids=()
