@@ -5,7 +5,17 @@
 #include "app/QueuedInputWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+// The toolkit has no public way to run its own reader of the display connection: the reader is
+// the callback it registered for that connection's fd, which only its internal event-loop
+// interface invokes (LinuxEventLoopInternal, in juce_events' native folder; JUCE 8 renamed the
+// file). This is the program's one use of that interface; QueuedInputWatch.* in the tests fails
+// when the toolkit changes or drops it.
+#if __has_include (<juce_events/native/juce_EventLoopInternal_linux.h>)
+ #include <juce_events/native/juce_EventLoopInternal_linux.h>
+#else
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
 
 class QueuedInputWatch::Impl final
 {

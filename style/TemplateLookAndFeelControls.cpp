@@ -1,5 +1,6 @@
 #include "TemplateLookAndFeel.h"
 
+#include "Fonts.h"
 #include "StylePrimitives.h"
 
 using namespace StylePrimitives;
@@ -310,13 +311,13 @@ void TemplateLookAndFeel::drawComboBoxFace (juce::Graphics& g, int width, int he
 
 void TemplateLookAndFeel::getComboBoxFonts (juce::Font& labelFont, juce::Font& listFont, juce::ComboBox& box)
 {
-    labelFont = juce::Font (juce::jmin (15.0f, (float) box.getHeight() * 0.85f));
-    listFont = juce::Font (15.0f);
+    labelFont = Fonts::ofHeight (juce::jmin (15.0f, (float) box.getHeight() * 0.85f));
+    listFont = Fonts::ofHeight (15.0f);
 }
 
 juce::Font TemplateLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
-    juce::Font labelFont, listFont;
+    auto labelFont = Fonts::ofHeight (15.0f), listFont = labelFont;
     getComboBoxFonts (labelFont, listFont, box);
     return labelFont;
 }
@@ -340,7 +341,7 @@ std::optional<juce::Font> TemplateLookAndFeel::listFontFor (const juce::PopupMen
     if (box == nullptr)
         return std::nullopt;
 
-    juce::Font labelFont, listFont;
+    auto labelFont = Fonts::ofHeight (15.0f), listFont = labelFont;
     getComboBoxFonts (labelFont, listFont, *box);
     return listFont;
 }

@@ -1,5 +1,6 @@
 #include "TemplateLookAndFeel.h"
 
+#include "Fonts.h"
 #include "GlassWindowButton.h"
 #include "StylePrimitives.h"
 #include "WindowTitlebarColour.h"
@@ -23,10 +24,10 @@ void TemplateLookAndFeel::drawTitleBarFace (juce::Graphics& g, int w, int h, int
     g.setGradientFill (juce::ColourGradient (state.titlebar, 0.0f, 0.0f, state.background, 0.0f, (float) h, false));
     g.fillAll();
 
-    const juce::Font font ((float) h * 0.65f, juce::Font::bold);
+    const auto font = Fonts::ofHeight ((float) h * 0.65f, juce::Font::bold);
     g.setFont (font);
 
-    int textW = font.getStringWidth (state.name);
+    int textW = Fonts::widthOf (font, state.name);
     int iconW = 0, iconH = 0;
 
     if (icon != nullptr && icon->getHeight() > 0)

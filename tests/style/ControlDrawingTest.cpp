@@ -1,5 +1,6 @@
 #include "StyleTestSupport.h"
 
+#include "style/Fonts.h"
 #include "style/StylePrimitives.h"
 #include "style/TemplateLookAndFeel.h"
 
@@ -478,7 +479,7 @@ TEST (ComboBoxFonts, LabelFitsTheBoxAndTheListUsesFifteenWhole)
     for (const auto& [height, labelHeight] : { std::pair { 24, 15.0f }, std::pair { 12, 10.2f } })
     {
         box.setSize (120, height);
-        juce::Font labelFont, listFont;
+        auto labelFont = Fonts::ofHeight (1.0f), listFont = labelFont;
         lookAndFeel.getComboBoxFonts (labelFont, listFont, box);
 
         EXPECT_NEAR (labelFont.getHeight(), labelHeight, 0.01f) << height;

@@ -1,5 +1,6 @@
 #include "StyleTestSupport.h"
 
+#include "style/Fonts.h"
 #include "style/GlassWindowButton.h"
 #include "style/TemplateLookAndFeel.h"
 #include "style/WindowTitlebarColour.h"
@@ -137,8 +138,8 @@ TEST (TitleBar, TitleIsCentredUnlessThatWouldPutItOverTheButtons)
         const auto empty = styled.drawTitleBar ({}, width, c.titleSpaceX, c.titleSpaceW, c.onLeft);
         const auto titled = styled.drawTitleBar (c.name, width, c.titleSpaceX, c.titleSpaceW, c.onLeft);
 
-        const juce::Font font (barHeight * 0.65f, juce::Font::bold);
-        const int textW = juce::jmin (c.titleSpaceW, font.getStringWidth (c.name));
+        const auto font = Fonts::ofHeight (barHeight * 0.65f, juce::Font::bold);
+        const int textW = juce::jmin (c.titleSpaceW, Fonts::widthOf (font, c.name));
         int textX = c.onLeft ? c.titleSpaceX : juce::jmax (c.titleSpaceX, (width - textW) / 2);
         textX = juce::jmin (textX, c.titleSpaceX + c.titleSpaceW - textW);
 
