@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace TransportTest;
 
 namespace
@@ -94,4 +96,51 @@ TEST (MidiStreamSplitter, ResetForgetsAMessageInProgress)
     splitter.reset();
 
     EXPECT_EQ (split (splitter, { { 0x40, 0x02, 0xf7 }, { 0xc0, 0x05 } }), (std::vector<Bytes> { { 0xf7 }, { 0xc0, 0x05 } }));
+}
+
+// Every byte inside a SysEx message, its edges included: up to 7F it is data and the message goes
+// out whole; F7 ends it; any other byte from 80 to F6 is a status that ends it unfinished (a
+// device discards it, so nothing of it goes out as a SysEx message; an F0 begins a new one); from
+// F8 on it is real time, out on its own, and the message goes on around it.
+TEST (MidiStreamSplitter, InsideSysexOnlyDataBytesStayAndRealTimePassesThrough)
+{
+    for (int b = 0; b <= 0xff; ++b)
+    {
+        SCOPED_TRACE (juce::String::toHexString (b).toUpperCase());
+        const auto byte = (std::uint8_t) b;
+        const Bytes whole { 0xf0, 0x01, byte, 0x02, 0xf7 };
+        const Bytes withoutIt { 0xf0, 0x01, 0x02, 0xf7 };
+
+        MidiStreamSplitter splitter;
+        const auto messages = split (splitter, { whole });
+        const auto has = [&messages] (const Bytes& m) { return std::find (messages.begin(), messages.end(), m) != messages.end(); };
+
+        if (byte <= 0x7f)
+        {
+            EXPECT_EQ (messages, std::vector<Bytes> { whole });
+        }
+        else if (byte >= 0xf8)
+        {
+            EXPECT_EQ (messages, (std::vector<Bytes> { { byte }, withoutIt }));
+        }
+        else if (byte == 0xf0)
+        {
+            // A new message begins there.
+            EXPECT_EQ (messages, (std::vector<Bytes> { { 0xf0, 0x02, 0xf7 } }));
+        }
+        else if (byte == 0xf7)
+        {
+            // The message ends there, and what follows belongs to none.
+            ASSERT_FALSE (messages.empty());
+            EXPECT_EQ (messages.front(), (Bytes { 0xf0, 0x01, 0xf7 }));
+        }
+        else
+        {
+            EXPECT_FALSE (has (whole));
+            EXPECT_FALSE (has (withoutIt));
+
+            for (const auto& m : messages)
+                EXPECT_NE (m.front(), 0xf0) << "something of the SysEx message went out";
+        }
+    }
 }
