@@ -167,3 +167,46 @@ TEST_P (PassEndOrdersHeadless, TheCommandLineSenderFailsForADeviceGoneBeforeTheW
 
 INSTANTIATE_TEST_SUITE_P (Orders, PassEndOrdersHeadless, ::testing::ValuesIn (orders),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// A wait that ended on the card's counters (bytes dropped, a stall, too long) for a device that
+// has gone by then is told as the device gone, before any cause the counters suggest; with the
+// device still there, the counters' cause stands.
+TEST (PassEndWords, ADeviceGoneIsSaidAsSuchBeforeWhatTheCountersSuggest)
+{
+    using PassResult = ProtocolBaseClass::PassResult;
+
+    for (const auto delivery : { DeliveryOutcome::bytesDropped, DeliveryOutcome::stalled, DeliveryOutcome::tookTooLong })
+    {
+        for (const bool gone : { true, false })
+        {
+            VirtualMidiPorts ports { { "Pedal" } };
+            MidiDeviceLink link (ports);
+            HeadlessTransport transport (link);
+            ASSERT_TRUE (link.openOutput (ports.outputDevices()[0]));
+            ports.setDeliveryOutcome (delivery);
+
+            ports.onSenderStep ([&ports, gone] (Step step, std::size_t)
+            {
+                if (gone && step == Step::waitEnded)
+                    ports.dropConnection ("Pedal");
+            });
+
+            TestImage image { TestImage::sysex ({ 9, 30, 9 }) };
+            BasicSysexProtocolClass protocol (&transport, &image);
+            protocol.Upload();
+            ASSERT_TRUE (waitFor ([&protocol] { return ! protocol.isThreadRunning(); }, 10000));
+            ports.onSenderStep (nullptr);
+
+            const auto expected = gone ? PassResult::deviceLost
+                                : delivery == DeliveryOutcome::bytesDropped ? PassResult::bytesDropped
+                                : delivery == DeliveryOutcome::stalled ? PassResult::stalled
+                                : PassResult::tookTooLong;
+            EXPECT_EQ (protocol.getPassResult(), expected) << (int) delivery << (gone ? " gone" : " still there");
+            const auto* words = gone ? BasicSysexProtocolClass::deviceLostText
+                              : delivery == DeliveryOutcome::bytesDropped ? BasicSysexProtocolClass::bytesDroppedText
+                              : delivery == DeliveryOutcome::stalled ? BasicSysexProtocolClass::stalledText
+                              : BasicSysexProtocolClass::tookTooLongText;
+            EXPECT_EQ (protocol.getProgressText(), juce::String (words));
+        }
+    }
+}
