@@ -41,15 +41,12 @@ namespace DeliveryWait
             // longer open has lost its card's client, which kept it open for us.
             return reading.connected && reading.output.has_value() && reading.output->open;
         }
-    }
 
-    Outcome waitUntilDrained (std::uint64_t targetTxBytes,
-                              const std::function<Reading()>& read,
-                              const std::function<bool()>& shouldStop,
-                              const Limits& limits,
-                              const Clock& clock)
-    {
-        const auto found = [&]() -> Outcome
+        /** The readings alone: until the buffer has emptied (delivered or bytes dropped), the
+            card stalls or the wait is too long, the device goes, or shouldStop.
+        */
+        Outcome whatTheCountersSay (std::uint64_t targetTxBytes, const std::function<Reading()>& read,
+                                    const std::function<bool()>& shouldStop, const Limits& limits, const Clock& clock)
         {
             const auto startMs = clock.nowMs();
             auto lastChangeMs = startMs;
@@ -85,7 +82,16 @@ namespace DeliveryWait
                 last = output;
                 clock.sleepMs (limits.pollMs);
             }
-        }();
+        }
+    }
+
+    Outcome waitUntilDrained (std::uint64_t targetTxBytes,
+                              const std::function<Reading()>& read,
+                              const std::function<bool()>& shouldStop,
+                              const Limits& limits,
+                              const Clock& clock)
+    {
+        const auto found = whatTheCountersSay (targetTxBytes, read, shouldStop, limits, clock);
 
         if (found == Outcome::stopped || found == Outcome::deviceGone)
             return found;

@@ -59,16 +59,13 @@ bool MidiDeviceLink::outputAnnouncesEnd() const
 
 bool MidiDeviceLink::outputEndAnnounced() const
 {
-    {
-        const juce::ScopedLock sl (outputLock);
+    if (const auto output = sendersOutput())
+        return output->endAnnounced();
 
-        // The pass's port let go or replaced is as final as an announced end.
-        if (passCounted && (midiOutput == nullptr || passOutput.lock() != midiOutput))
-            return true;
-    }
-
-    const auto output = currentOutput();
-    return output != nullptr && output->endAnnounced();
+    // No port for the sender: within a counted pass its port was let go or replaced, which is as
+    // final as an announced end; outside one, nothing is open to have ended.
+    const juce::ScopedLock sl (outputLock);
+    return passCounted;
 }
 
 void MidiDeviceLink::closeOutput()

@@ -93,6 +93,22 @@ pulled_mid_pass()
         || fail "the bar shows $fill pixels after the $how, not where the pass stopped ($arrived messages arrived)"
 }
 
+# start_on_the_slow_device RATE: plugs the device that reads at RATE bytes a second and starts the
+# window with pedal.syx (sets port, received, app and id).
+start_on_the_slow_device()
+{
+    export SLOW_USB_MIDI_DEVICE=$(dirname "$check")/slow-usb-midi-device SLOW_USB_MIDI_DIR=$PWD/slow-device
+    export SLOW_USB_MIDI_RATE=$1
+    port=$("$gadget" plug --slow "Ruvudadud Slow Pedal") || fail "the slow USB device was not plugged in"
+    received=$("$gadget" received)
+    step "plugged in"
+
+    "$binary" "$PWD/pedal.syx" &
+    app=$!
+    id=$(wait_for_window "pedal - image from a file, 32 messages" 60 "$app") || fail "no main window with the image file"
+    sleep 1
+}
+
 # slow_pulled: a device behind a slow link (2500 bytes a second; see usb-in-vm.sh), pulled once it
 # has received every byte before the last data message, when the window has handed over every
 # message (the closing one some 480 ms before) and the host side's card still holds the rest:
@@ -106,17 +122,8 @@ slow_pulled()
     local received start udc=x watcher deadline pulled_at busy_look
     # Each step's time since the scenario began, so that a slow one shows in the log.
     step() { echo "slow-pulled at ${SECONDS} s: $*"; }
-    export SLOW_USB_MIDI_DEVICE=$(dirname "$check")/slow-usb-midi-device SLOW_USB_MIDI_DIR=$PWD/slow-device
-    export SLOW_USB_MIDI_RATE=2500
-    port=$("$gadget" plug --slow "Ruvudadud Slow Pedal") || fail "the slow USB device was not plugged in"
-    received=$("$gadget" received)
+    start_on_the_slow_device 2500
     card=$("$gadget" host-card) || fail "no host side card"
-    step "plugged in"
-
-    "$binary" "$PWD/pedal.syx" &
-    app=$!
-    id=$(wait_for_window "pedal - image from a file, 32 messages" 60 "$app") || fail "no main window with the image file"
-    sleep 1
     choose_output "$id" "$check" "$port"
     step "picked"
 
@@ -194,33 +201,38 @@ slow_pass_until_pulled()
 # start, some 0.15 s in the emulated guest, so the figures are bounds a look wide).
 answers_during_the_drain()
 {
-    local list= help= clicked ms
-    clicked=${EPOCHREALTIME/./}
-    xdotool mousemove --window "$id" $SELECTOR_POINT click 1
-    while [ $(( ${EPOCHREALTIME/./} - clicked )) -lt 1000000 ]; do
-        list=$(xdotool search --onlyvisible --pid "$app" | grep -v -x "$id" | head -n 1)
-        [ -z "$list" ] || break
-    done
-    ms=$(( (${EPOCHREALTIME/./} - clicked) / 1000 ))
+    local list help
+    list=$(click_and_time list-shown "$SELECTOR_POINT" the_list_shown)
     [ -n "$list" ] || fail "the selector's list was not on the screen 1 s after the click, during the drain"
-    echo "drain-answer list-shown-ms $ms load $(cut -d' ' -f1 /proc/loadavg)"
     step "the list opened within 1 s"
     xdotool key Return
     wait_for_window_gone "$list" 5 || fail "the selector's list stayed open after Return, during the drain"
     step "picked"
-    clicked=${EPOCHREALTIME/./}
-    xdotool mousemove --window "$id" $HELP_POINT click 1
-    while [ $(( ${EPOCHREALTIME/./} - clicked )) -lt 1000000 ]; do
-        help=$(xdotool search --onlyvisible --name "^Firmware Update Help$" | head -n 1)
-        [ -z "$help" ] || break
-    done
-    ms=$(( (${EPOCHREALTIME/./} - clicked) / 1000 ))
+    help=$(click_and_time help-shown "$HELP_POINT" the_help_shown)
     [ -n "$help" ] || fail "the help window was not on the screen 1 s after the click on Help, during the drain"
-    echo "drain-answer help-shown-ms $ms load $(cut -d' ' -f1 /proc/loadavg)"
     step "Help shown within 1 s"
     xdotool mousemove --window "$help" $CLOSE_POINT click 1
     wait_for_window_gone "$help" 5 || fail "the help window did not close"
     step "Help closed"
+}
+
+the_list_shown() { xdotool search --onlyvisible --pid "$app" | grep -v -x "$id" | head -n 1; }
+the_help_shown() { xdotool search --onlyvisible --name "^Firmware Update Help$" | head -n 1; }
+
+# click_and_time NAME POINT LOOK: clicks at POINT in the main window, then runs LOOK until it
+# prints a window or 1 s has passed since the click; prints that window (nothing when none came)
+# and, on standard error, "drain-answer NAME-ms" with the time from the click to the end of the
+# look that found it.
+click_and_time()
+{
+    local clicked shown=
+    clicked=${EPOCHREALTIME/./}
+    xdotool mousemove --window "$id" $2 click 1
+    while [ -z "$shown" ] && [ $(( ${EPOCHREALTIME/./} - clicked )) -lt 1000000 ]; do
+        shown=$("$3")
+    done
+    echo "drain-answer $1-ms $(( (${EPOCHREALTIME/./} - clicked) / 1000 )) load $(cut -d' ' -f1 /proc/loadavg)" >&2
+    echo "$shown"
 }
 
 # button_look: the update button's colour left of its text (disabled during a pass, it is drawn
@@ -259,15 +271,7 @@ late_pulls()
 {
     local offset=$1 run got total=$((9 + 30 * 599 + 9))
     step() { echo "late-pulls $offset at ${SECONDS} s: $*"; }
-    export SLOW_USB_MIDI_DEVICE=$(dirname "$check")/slow-usb-midi-device SLOW_USB_MIDI_DIR=$PWD/slow-device
-    export SLOW_USB_MIDI_RATE=3125
-    port=$("$gadget" plug --slow "Ruvudadud Slow Pedal") || fail "the slow USB device was not plugged in"
-    received=$("$gadget" received)
-
-    "$binary" "$PWD/pedal.syx" &
-    app=$!
-    id=$(wait_for_window "pedal - image from a file, 32 messages" 60 "$app") || fail "no main window with the image file"
-    sleep 1
+    start_on_the_slow_device 3125
 
     for run in 1 2 3; do
         card=$("$gadget" host-card) || fail "no host side card"
