@@ -147,11 +147,14 @@ slow_pulled()
     step "picked again"
     slow_pass_until_pulled
     until_the_pass_ends
-    local clicked shown=x ms
-    clicked=${EPOCHREALTIME/./}
+    local clicked shown began ms
     xdotool mousemove --window "$id" $CLOSE_POINT click 1
-    while [ -n "$shown" ] && [ $(( ${EPOCHREALTIME/./} - clicked )) -lt 300000 ]; do
+    clicked=${EPOCHREALTIME/./}
+    # Looked at until it is gone; only a look begun 0.3 s or more after the click counts against it.
+    while :; do
+        began=$(( ${EPOCHREALTIME/./} - clicked ))
         shown=$(xdotool search --onlyvisible --pid "$app")
+        [ -n "$shown" ] && [ "$began" -lt 300000 ] || break
     done
     ms=$(( (${EPOCHREALTIME/./} - clicked) / 1000 ))
     [ -z "$shown" ] || fail "a window was still on the screen 0.3 s after the click on the close button: $shown"
@@ -220,14 +223,14 @@ the_list_shown() { xdotool search --onlyvisible --pid "$app" | grep -v -x "$id" 
 the_help_shown() { xdotool search --onlyvisible --name "^Firmware Update Help$" | head -n 1; }
 
 # click_and_time NAME POINT LOOK: clicks at POINT in the main window, then runs LOOK until it
-# prints a window or 1 s has passed since the click; prints that window (nothing when none came)
+# prints a window or 1 s has passed since the click (timed from the end of xdotool's click); prints that window (nothing when none came)
 # and, on standard error, "drain-answer NAME-ms" with the time from the click to the end of the
 # look that found it.
 click_and_time()
 {
     local clicked shown=
-    clicked=${EPOCHREALTIME/./}
     xdotool mousemove --window "$id" $2 click 1
+    clicked=${EPOCHREALTIME/./}
     while [ -z "$shown" ] && [ $(( ${EPOCHREALTIME/./} - clicked )) -lt 1000000 ]; do
         shown=$("$3")
     done
