@@ -19,9 +19,6 @@ void Application::initialise (const juce::String& commandLine)
     mainWindow->setVisible (true);
     mainWindow->setResizeLimits (MainWindow::width, MainWindow::height, MainWindow::width, MainWindow::height);
 
-    // Without it a click or a key can sit unseen until the mouse moves again.
-    queuedInputWatch = std::make_unique<QueuedInputWatch> (*mainWindow);
-
     handOverReceiver = std::make_unique<InstanceHandOver::Receiver> ([this] (const juce::String& line) { anotherInstanceStarted (line); });
 }
 
@@ -41,6 +38,5 @@ void Application::anotherInstanceStarted (const juce::String& commandLine)
 void Application::shutdown()
 {
     handOverReceiver = nullptr;
-    queuedInputWatch = nullptr;
     mainWindow = nullptr;
 }

@@ -2,7 +2,6 @@
 
 #include "InstanceHandOver.h"
 #include "MainWindow.h"
-#include "QueuedInputWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,6 +22,5 @@ public:
 
 private:
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<QueuedInputWatch> queuedInputWatch;
     std::unique_ptr<InstanceHandOver::Receiver> handOverReceiver;
 };

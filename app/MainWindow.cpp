@@ -16,12 +16,16 @@ MainWindow::MainWindow (juce::String commandLine, MidiPorts* ports)
     setName (composeTitle (*contentComp->getFirmware()));
     setVisible (true);
 
+    // Without it a click or a key can sit unseen until the mouse moves again.
+    queuedInputWatch = std::make_unique<QueuedInputWatch> (*this);
+
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 MainWindow::~MainWindow()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+    queuedInputWatch = nullptr;
 
     // The panel takes the look-and-feel with it. Let it go while this is still a whole document
     // window, so that the change of look reaches the window as it is and does not make the

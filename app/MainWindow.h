@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QueuedInputWatch.h"
 #include "firmware/FirmwareBaseClass.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -7,7 +8,8 @@
 class ContentComp;
 class MidiPorts;
 
-/** The application's one window: fixed at 650 x 400 and titled from the image in use. */
+/** The application's one window: fixed at 650 x 400 and titled from the image in use; input
+    the window system has already delivered to it is handled without waiting for more. */
 class MainWindow final : public juce::DocumentWindow
                        , private juce::FocusChangeListener
 {
@@ -38,6 +40,7 @@ private:
     void globalFocusChanged (juce::Component* focused) override;
 
     ContentComp* contentComp = nullptr;  // owned by the window as its content component
+    std::unique_ptr<QueuedInputWatch> queuedInputWatch;
     juce::Component::SafePointer<juce::Component> lastFocusedControl;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
