@@ -2,6 +2,12 @@
 
 bool WorkerMessageLock::enter (juce::Thread* threadToCheck)
 {
+    // The message thread holds it already. The toolkit's lock must not be entered from there:
+    // JUCE 8's lets go of its own entry guard only for a thread it let in, so an enter and exit
+    // on the message thread would leave the object barred to the worker for good.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return true;
+
     if (threadToCheck != nullptr)
         threadToCheck->addListener (this);
 
@@ -36,5 +42,8 @@ bool WorkerMessageLock::applicationQuits()
 
 void WorkerMessageLock::exit()
 {
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
     lock.exit();
 }

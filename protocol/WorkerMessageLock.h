@@ -12,7 +12,8 @@
     process ends with std::system_error in the middle of a pass (seen in the emulated VM). Kept
     here instead, the object is still there for the late signal, which the lock's own wait
     ignores the next time round. Destroy it on the message thread, or once no message thread
-    runs: only there can no late signal be on its way.
+    runs: only there can no late signal be on its way. (JUCE 8's lock sends no late signal, and
+    the one object serves as well there.)
 */
 class WorkerMessageLock final : private juce::Thread::Listener
 {

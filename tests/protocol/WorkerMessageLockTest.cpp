@@ -89,11 +89,31 @@ TEST (WorkerMessageLock, ExitRequestFreesTheWaitAndTheObjectServesTheNextWorker)
     EXPECT_EQ (secondResult.load(), 1);
 }
 
-TEST (WorkerMessageLock, OnTheMessageThreadItIsHeldAlready)
+// Taken on the message thread (the progress set there before a pass), the same object then
+// serves the pass's worker at once.
+TEST (WorkerMessageLock, OnTheMessageThreadItIsHeldAlreadyAndTheWorkerTakesItAfter)
 {
     WorkerMessageLock lock;
-    const WorkerMessageLock::Scoped held (lock, nullptr);
-    EXPECT_TRUE (held.lockWasGained());
+
+    {
+        const WorkerMessageLock::Scoped held (lock, nullptr);
+        EXPECT_TRUE (held.lockWasGained());
+        EXPECT_TRUE (juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager());
+    }
+
+    std::atomic<int> workerResult { -1 };
+    FunctionThread worker ([&]
+    {
+        const WorkerMessageLock::Scoped held (lock, juce::Thread::getCurrentThread());
+        workerResult = held.lockWasGained()
+                        && juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager() ? 1 : 0;
+    });
+    worker.startThread();
+    const auto ended = MessageLoop::runUntil ([&] { return ! worker.isThreadRunning(); }, 2000);
+    worker.stopThread (1000);
+
+    EXPECT_TRUE (ended) << "the worker could not take the lock";
+    EXPECT_EQ (workerResult.load(), 1);
 }
 
 namespace
