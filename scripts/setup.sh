@@ -22,7 +22,7 @@ packages=(
     libgtest-dev googletest
     xvfb xdotool x11-utils imagemagick alsa-utils libxtst-dev
     tesseract-ocr  # reads the status line from screenshots in the VM test of the application
-    clang libclang-rt-14-dev llvm  # libFuzzer and the symbolizer, for scripts/fuzz.sh
+    clang libclang-rt-dev llvm  # libFuzzer and the symbolizer, for scripts/fuzz.sh
     dpkg-dev desktop-file-utils lintian man-db  # the .deb and its checks (tests/packaging)
     shared-mime-info xdg-utils appstream libglib2.0-bin  # its file type, handlers and metadata checked
 )
