@@ -235,9 +235,7 @@ TEST_F (KeyboardPath, ScreenReadersGetTitlesDescriptionsAndTheProgress)
         const char* descriptionStart;
     };
 
-    // The toolkit's combo box gives the entry it shows as its name; its description says what it is.
     const Case cases[] = {
-        { &selector(), juce::AccessibilityRole::comboBox, "(Disconnected)", "Output device: " },
         { &updateButton(), juce::AccessibilityRole::button, "Update the pedal's firmware", "Sends the new firmware" },
         { &helpButton(), juce::AccessibilityRole::button, "Help", "Opens the update procedure" },
         { &progressBar(), juce::AccessibilityRole::progressBar, "Update progress", "Update progress:" },
@@ -257,6 +255,15 @@ TEST_F (KeyboardPath, ScreenReadersGetTitlesDescriptionsAndTheProgress)
         EXPECT_TRUE (handler->getDescription().startsWith (c.descriptionStart)) << c.title << ": " << handler->getDescription();
     }
 
+    // The selector: its entry as its value, and what it is for in its title (JUCE 8) or its
+    // description (JUCE 7, whose combo box gives the entry as the title).
+    auto* list = selector().getAccessibilityHandler();
+    ASSERT_NE (list, nullptr);
+    EXPECT_EQ (list->getRole(), juce::AccessibilityRole::comboBox);
+    ASSERT_NE (list->getValueInterface(), nullptr);
+    EXPECT_EQ (list->getValueInterface()->getCurrentValueAsString(), "(Disconnected)");
+    EXPECT_TRUE ((list->getTitle() + " " + list->getDescription()).contains ("Output device"))
+        << list->getTitle() << ": " << list->getDescription();
     EXPECT_EQ (selector().getTitle(), "Output device");
     click (helpButton());
 
