@@ -7,11 +7,11 @@
 
 /**
     Hands the command line of a second start (a firmware file to open) to the window that
-    already runs. On Windows the toolkit's single-instance service delivers it, posted in the
-    service's own form by the second start. On Linux that service only stops the second start,
-    so a local socket carries it: named after the user and the home folder, and answering only
-    the same user. (The toolkit's lock that stops the second start is one per machine there, a
-    file in /var/tmp.) (InstanceHandOverLinux.cpp, InstanceHandOverWin32.cpp)
+    already runs, through a channel of our own named after the user and the home folder and
+    answering only the same user: a local socket on Linux, a named pipe on Windows. (The
+    toolkit's single-instance service still stops a second start that finds no window
+    listening; its lock is one per machine on Linux, a file in /var/tmp.)
+    (InstanceHandOverLinux.cpp, InstanceHandOverWin32.cpp)
 */
 namespace InstanceHandOver
 {

@@ -16,6 +16,7 @@ set (RUVUDADUD_PLATFORM_SOURCES
     transport/WinmmLongMessageWin32.cpp
     transport/WinmmOutputPortWin32.cpp)
 set (RUVUDADUD_PLATFORM_TEST_SOURCES
+    tests/app/InstanceHandOverWin32Test.cpp
     tests/cli/ProcessConsoleWin32Test.cpp
     tests/firmware/FirmwareFormFileWin32Test.cpp
     tests/protocol/KeepAwakeWin32Test.cpp
