@@ -139,7 +139,8 @@ ExitStatus CommandLineProgram::run (const juce::StringArray& arguments)
             return ExitStatus::ok;
 
         case CommandLine::Action::version:
-            console.out << CommandLine::programName << " " << JUCE_APPLICATION_VERSION_STRING << std::endl;
+            console.out << CommandLine::programName << " " << JUCE_APPLICATION_VERSION_STRING << "\n"
+                        << RUVUDADUD_TOOLKIT_NOTE << std::endl;
             return ExitStatus::ok;
 
         case CommandLine::Action::list:  return list();

@@ -38,6 +38,9 @@ target_compile_definitions (ruvudadud_core PUBLIC
     JUCE_APPLICATION_NAME_STRING="${RUVUDADUD_DISPLAY_NAME}"
     JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
 
+# What --version says of the toolkit and the licences (cmake/Licence.cmake).
+target_compile_definitions (ruvudadud_core PRIVATE RUVUDADUD_TOOLKIT_NOTE="${RUVUDADUD_TOOLKIT_NOTE}")
+
 target_link_libraries (ruvudadud_core
     PRIVATE
         juce::juce_core

@@ -42,7 +42,7 @@ add_custom_target (gzipped_docs ALL DEPENDS ${RUVUDADUD_GZIPPED_FILES})
 
 install (FILES "${RUVUDADUD_GZIPPED}/ruvudadud.1.gz" "${RUVUDADUD_GZIPPED}/ruvudadud-cli.1.gz"
          DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-install (FILES "${RUVUDADUD_GZIPPED}/changelog.Debian.gz" "${RUVUDADUD_PACKAGING}/copyright"
+install (FILES "${RUVUDADUD_GZIPPED}/changelog.Debian.gz" "${RUVUDADUD_COPYRIGHT_FILE}"
          DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/ruvudadud")
 
 # The package: its dependencies come from the shared libraries the programs link (dpkg-shlibdeps).

@@ -47,7 +47,7 @@ target_sources (ruvudadud-cli PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/windows/ruvud
 # Both programs in bin\ under Program Files\Ruvudadud (the folder the installer puts on PATH,
 # so that ruvudadud-cli works from a command prompt), the licence beside it.
 install (TARGETS Ruvudadud ruvudadud-cli RUNTIME DESTINATION bin)
-install (FILES "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
+install (FILES "${RUVUDADUD_LICENCE_PAGE}" DESTINATION . RENAME LICENSE.txt)
 
 set (CPACK_GENERATOR NSIS)
 set (CPACK_PACKAGE_NAME Ruvudadud)
@@ -57,7 +57,7 @@ set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "firmware updater for the Devov Ezediz ef
 set (CPACK_PACKAGE_INSTALL_DIRECTORY Ruvudadud)
 set (CPACK_PACKAGE_INSTALL_REGISTRY_KEY Ruvudadud)
 set (CPACK_PACKAGE_FILE_NAME "Ruvudadud-${PROJECT_VERSION}-win64")
-set (CPACK_RESOURCE_FILE_LICENSE "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE")
+set (CPACK_RESOURCE_FILE_LICENSE "${RUVUDADUD_LICENCE_PAGE}")
 set (CPACK_STRIP_FILES ON)
 
 # The Start-menu entry opens the window.

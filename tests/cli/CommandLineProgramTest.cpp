@@ -429,6 +429,24 @@ TEST (CommandLineProgram, InterruptAtTheQuestionSendsNothing)
     EXPECT_TRUE (ports.sent().empty());
 }
 
+// The version names the toolkit the program was linked with, and the licence that follows from it.
+TEST (CommandLineProgram, VersionNamesTheToolkitItCarriesAndItsLicence)
+{
+    VirtualMidiPorts ports;
+    TestImage image (smallImage());
+    const auto result = runProgram (ports, image, { "--version" });
+    const juce::String out (result.out);
+
+    const auto toolkit = juce::SystemStats::getJUCEVersion().fromFirstOccurrenceOf ("v", false, false);
+    const auto major = toolkit.getIntValue();
+    const auto licence = major == 7 ? juce::String ("under the GPL-3.0. ") : juce::String ("under the AGPL-3.0. ");
+
+    EXPECT_TRUE (out.startsWith ("ruvudadud-cli 1.0\n")) << out;
+    EXPECT_TRUE (out.contains ("Built with JUCE " + toolkit + ", " + licence)) << out;
+    EXPECT_TRUE (out.contains ("own code is under the GPL-3.0-or-later")) << out;
+    EXPECT_EQ (out.contains ("the program as built is under the AGPL-3.0's terms"), major >= 8) << out;
+}
+
 TEST (CommandLineProgram, ListNumbersOutputsAsTheWindowsSelectorDoes)
 {
     VirtualMidiPorts ports (twoOutputs());
