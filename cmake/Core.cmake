@@ -39,7 +39,8 @@ target_compile_definitions (ruvudadud_core PUBLIC
     JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
 
 # What --version says of the toolkit and the licences (cmake/Licence.cmake).
-target_compile_definitions (ruvudadud_core PRIVATE RUVUDADUD_TOOLKIT_NOTE="${RUVUDADUD_TOOLKIT_NOTE}")
+set_property (SOURCE cli/CommandLineProgram.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+              RUVUDADUD_TOOLKIT_NOTE="${RUVUDADUD_TOOLKIT_NOTE}")
 
 target_link_libraries (ruvudadud_core
     PRIVATE

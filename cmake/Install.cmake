@@ -25,15 +25,36 @@ install (FILES "${RUVUDADUD_PACKAGING}/ruvudadud-mime.xml" DESTINATION "${CMAKE_
 install (FILES "${RUVUDADUD_PACKAGING}/ruvudadud.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
          RENAME invalid.zavuded.ruvudadud.metainfo.xml)
 
+# A package for each Debian release, its version saying which (1.0-1+deb12): the programs are
+# linked against that release's libraries. Elsewhere the revision is plain 1.
+set (RUVUDADUD_DEBIAN_REVISION 1)
+if (EXISTS /etc/os-release)
+    file (STRINGS /etc/os-release RUVUDADUD_OS_ID REGEX "^ID=")
+    file (STRINGS /etc/os-release RUVUDADUD_OS_VERSION REGEX "^VERSION_ID=")
+    string (REGEX MATCH "[0-9]+" RUVUDADUD_OS_VERSION "${RUVUDADUD_OS_VERSION}")
+    if (RUVUDADUD_OS_ID STREQUAL "ID=debian" AND RUVUDADUD_OS_VERSION)
+        set (RUVUDADUD_DEBIAN_REVISION "1+deb${RUVUDADUD_OS_VERSION}")
+    endif()
+endif()
+
+# The changelog's newest entry carries the package's version.
+file (READ "${RUVUDADUD_PACKAGING}/changelog.Debian" RUVUDADUD_CHANGELOG)
+string (REPLACE "ruvudadud (${PROJECT_VERSION}-1)" "ruvudadud (${PROJECT_VERSION}-${RUVUDADUD_DEBIAN_REVISION})"
+        RUVUDADUD_CHANGELOG "${RUVUDADUD_CHANGELOG}")
+file (WRITE "${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian.new" "${RUVUDADUD_CHANGELOG}")
+configure_file ("${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian.new" "${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian" COPYONLY)
+
 # Debian keeps man pages and changelogs compressed; -n leaves the time out so builds repeat.
 set (RUVUDADUD_GZIPPED "${CMAKE_CURRENT_BINARY_DIR}/gzipped")
 
-foreach (file ruvudadud.1 ruvudadud-cli.1 changelog.Debian)
+foreach (source "${RUVUDADUD_PACKAGING}/ruvudadud.1" "${RUVUDADUD_PACKAGING}/ruvudadud-cli.1"
+                "${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian")
+    get_filename_component (file "${source}" NAME)
     add_custom_command (
         OUTPUT "${RUVUDADUD_GZIPPED}/${file}.gz"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${RUVUDADUD_GZIPPED}"
-        COMMAND gzip -9n -c "${RUVUDADUD_PACKAGING}/${file}" > "${RUVUDADUD_GZIPPED}/${file}.gz"
-        DEPENDS "${RUVUDADUD_PACKAGING}/${file}"
+        COMMAND gzip -9n -c "${source}" > "${RUVUDADUD_GZIPPED}/${file}.gz"
+        DEPENDS "${source}"
         VERBATIM)
     list (APPEND RUVUDADUD_GZIPPED_FILES "${RUVUDADUD_GZIPPED}/${file}.gz")
 endforeach()
@@ -56,7 +77,7 @@ set (CPACK_PACKAGE_DESCRIPTION
      "Writes new firmware into the Devov Ezediz guitar effects pedal over MIDI\n System Exclusive messages, from a window (ruvudadud) or from a terminal\n (ruvudadud-cli). The image is checked before the first byte and paced as\n the pedal needs.")
 set (CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set (CPACK_STRIP_FILES ON)
-set (CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set (CPACK_DEBIAN_PACKAGE_RELEASE "${RUVUDADUD_DEBIAN_REVISION}")
 set (CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set (CPACK_DEBIAN_PACKAGE_SECTION sound)
 set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)

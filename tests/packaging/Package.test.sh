@@ -58,6 +58,12 @@ fi
 deb=$(ls "$work"/package/ruvudadud_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no .deb"
 echo "package: $(basename "$deb")"
+# Each Debian release gets its own package, named for it.
+release=$(. /etc/os-release && [ "${ID:-}" = debian ] && echo "${VERSION_ID:-}")
+if [ -n "$release" ]; then
+    [ "$(basename "$deb")" = "ruvudadud_1.0-1+deb${release}_$(dpkg --print-architecture).deb" ] \
+        || fail "the package's name does not say it is for Debian $release: $(basename "$deb")"
+fi
 dpkg-deb -f "$deb" Depends
 
 lintian --no-tag-display-limit "$deb" > "$work/lintian.txt" 2>&1
