@@ -19,7 +19,7 @@ struct FileImage
         accepted,
         missing,      // nothing there, a directory, or a link that leads to no file
         unreadable,   // not a regular file, or could not be read whole
-        refused       // read, but not a firmware image for the pedal
+        refused       // not a firmware image for the pedal: read and checked, or too large to read
     };
 
     Verdict verdict = Verdict::missing;

@@ -12,8 +12,9 @@
     next hand-over starts at least the pause after this one ended, however long it took. The
     wait sleeps once towards the deadline and, because a sleep can end early (a signal, a
     spurious wake-up), reads the clock again after every wake-up and sleeps again until the
-    deadline has passed. It never spins, and nothing cuts it short: a stop request is for the
-    caller to notice after the pause.
+    deadline has passed. It never spins. waitUntil is never cut short: a stop request is for the
+    caller to notice after the pause; waitUntilOrEnded ends early only once the device has been
+    announced gone, when nothing more will be sent.
 */
 namespace PacingWait
 {

@@ -13,9 +13,10 @@
     selectors) and announces each device choice it acts on as a change message whose source is
     the transport itself.
 
-    Threads: everything runs on the message thread except Tx, Rx, IsDevicePresent and the
-    delivery count, which the protocol's worker thread calls without holding any lock of its
-    own.
+    Threads: everything runs on the message thread except Tx, Rx, IsDevicePresent,
+    CanAnnounceEnd and the delivery count, which the protocol's worker thread calls without
+    holding any lock of its own; EndAnnounced, which any thread may ask; and setEnabled, which
+    the worker calls holding the message-manager lock.
 */
 class InterfaceBaseClass : public juce::Component
                          , public juce::ChangeBroadcaster

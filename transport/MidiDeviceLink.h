@@ -41,7 +41,9 @@ public:
 
     MidiPorts& getPorts() const noexcept { return ports; }
 
-    /** The size of the ring that keeps received bytes for Rx; at most one fewer wait unread. */
+    /** The size of the ring that keeps received bytes for Rx. It holds up to one byte fewer
+        than this unread; the receiving side does not wait, so more than that overwrite the
+        oldest, and Rx must be called before so many gather. */
     static constexpr std::uint32_t rxRingSize = 256;
 
     /** Closes the output, then opens this device; false when it is not listed or cannot be
