@@ -84,8 +84,9 @@ phase "$label: build" inside "/src/scripts/setup.sh $inside_build"
 # A display of its own inside; the test program's tests of the window need one.
 tests()
 {
+    # Each phase waits for its display to be gone, so the next can take the same number.
     inside "Xvfb :77 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & xvfb=\$!
-        trap 'kill \$xvfb' EXIT
+        trap 'kill \$xvfb; wait \$xvfb' EXIT
         for _ in \$(seq 1 50); do DISPLAY=:77 xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
         export DISPLAY=:77
         $*"
