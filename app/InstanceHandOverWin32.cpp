@@ -51,11 +51,12 @@ namespace
 bool InstanceHandOver::giveToRunningInstance (const juce::String& commandLine)
 {
     const auto name = pipeName();
-    Handle pipe { ::CreateFileW (name.toWideCharPointer(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr) };
+    const auto open = [&name] { return ::CreateFileW (name.toWideCharPointer(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr); };
+    Handle pipe { open() };
 
     // The window serves one second start at a time; another is being served.
     if (! pipe.isOpen() && ::GetLastError() == ERROR_PIPE_BUSY && ::WaitNamedPipeW (name.toWideCharPointer(), answerTimeoutMs))
-        pipe.h = ::CreateFileW (name.toWideCharPointer(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        pipe.h = open();
 
     if (! pipe.isOpen())
         return false;

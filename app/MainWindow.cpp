@@ -25,7 +25,6 @@ MainWindow::MainWindow (juce::String commandLine, MidiPorts* ports)
 MainWindow::~MainWindow()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
-    queuedInputWatch = nullptr;
 
     // The panel takes the look-and-feel with it. Let it go while this is still a whole document
     // window, so that the change of look reaches the window as it is and does not make the
